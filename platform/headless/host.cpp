@@ -1,0 +1,23 @@
+#include "platform/headless/host.h"
+
+namespace mk::headless {
+
+HeadlessHost::HeadlessHost(std::filesystem::path storage_root, std::filesystem::path app_files)
+    : storage(std::move(storage_root), app_files),
+      draw(app_files),
+      sound(clock),
+      net(storage),
+      recorder(storage),
+      platform_{input, draw, sound, clock, storage, net, dialogs, device, recorder, share, {}, {}},
+      runtime_(platform_) {
+  platform_.log = [this](const std::string& line) { log_lines.push_back(line); };
+}
+
+void HeadlessHost::frames(int n) {
+  for (int i = 0; i < n; ++i) {
+    clock.advance(1000.0 / runtime_.frame_rate());
+    runtime_.run_frame();
+  }
+}
+
+}  // namespace mk::headless

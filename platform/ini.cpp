@@ -1,0 +1,193 @@
+#include "platform/ini.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace mk {
+
+namespace {
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  return s;
+}
+
+}  // namespace
+
+std::string number_text(double value) {
+  if (!std::isfinite(value)) return "0";
+  if (value == std::floor(value) && std::fabs(value) < 1e15) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.0f", value);
+    std::string s = buf;
+    return s == "-0" ? "0" : s;
+  }
+  char buf[64];
+  auto res = std::to_chars(buf, buf + sizeof buf, value);
+  return std::string(buf, res.ptr);
+}
+
+std::optional<double> parse_number(std::string_view text) {
+  text = trim(text);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.empty()) return std::nullopt;
+  double v = 0;
+  auto res = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (res.ec != std::errc() || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+IniDocument IniDocument::parse(std::string_view text) {
+  IniDocument doc;
+  Section* current = nullptr;
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t j = text.find('\n', i);
+    if (j == std::string_view::npos) j = text.size();
+    std::string_view line = trim(text.substr(i, j - i));
+    i = j + 1;
+    if (line.empty() || line.front() == ';' || line.front() == '#') continue;
+    if (line.front() == '[') {
+      size_t close = line.find(']');
+      if (close == std::string_view::npos) continue;  // damaged header: skip it
+      std::string name(trim(line.substr(1, close - 1)));
+      current = doc.find(name);
+      if (!current) {
+        doc.sections_.push_back({name, {}});
+        current = &doc.sections_.back();
+      }
+      continue;
+    }
+    size_t eq = line.find('=');
+    if (eq == std::string_view::npos) continue;
+    std::string key(trim(line.substr(0, eq)));
+    std::string_view value = trim(line.substr(eq + 1));
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+      value = value.substr(1, value.size() - 2);
+    if (key.empty()) continue;
+    if (!current) {
+      doc.sections_.push_back({"", {}});
+      current = &doc.sections_.back();
+    }
+    bool replaced = false;
+    for (auto& kv : current->keys)
+      if (kv.first == key) {
+        kv.second = std::string(value);
+        replaced = true;
+      }
+    if (!replaced) current->keys.emplace_back(std::move(key), std::string(value));
+  }
+  return doc;
+}
+
+std::string IniDocument::to_text() const {
+  std::string out;
+  for (const auto& s : sections_) {
+    if (!s.name.empty() || &s != &sections_.front()) out += "[" + s.name + "]\n";
+    for (const auto& kv : s.keys) {
+      out += kv.first;
+      out += '=';
+      // Values with leading or trailing blanks keep them through quotes.
+      const std::string& v = kv.second;
+      bool quote = !v.empty() && (v.front() == ' ' || v.back() == ' ' ||
+                                  (v.front() == '"' && v.back() == '"'));
+      if (quote) out += '"';
+      out += v;
+      if (quote) out += '"';
+      out += '\n';
+    }
+  }
+  return out;
+}
+
+IniDocument::Section* IniDocument::find(std::string_view section) {
+  for (auto& s : sections_)
+    if (s.name == section) return &s;
+  return nullptr;
+}
+
+const IniDocument::Section* IniDocument::find(std::string_view section) const {
+  for (auto& s : sections_)
+    if (s.name == section) return &s;
+  return nullptr;
+}
+
+bool IniDocument::has_section(std::string_view section) const { return find(section) != nullptr; }
+
+bool IniDocument::has_key(std::string_view section, std::string_view key) const {
+  return value(section, key).has_value();
+}
+
+std::optional<std::string> IniDocument::value(std::string_view section, std::string_view key) const {
+  const Section* s = find(section);
+  if (!s) return std::nullopt;
+  for (const auto& kv : s->keys)
+    if (kv.first == key) return kv.second;
+  return std::nullopt;
+}
+
+std::string IniDocument::read_string(std::string_view section, std::string_view key,
+                                     std::string_view fallback) const {
+  auto v = value(section, key);
+  return v ? *v : std::string(fallback);
+}
+
+double IniDocument::read_real(std::string_view section, std::string_view key, double fallback) const {
+  auto v = value(section, key);
+  if (!v) return fallback;
+  auto n = parse_number(*v);
+  return n ? *n : fallback;
+}
+
+void IniDocument::write_string(std::string_view section, std::string_view key, std::string_view value) {
+  // Line breaks would split the entry; they are written as spaces.
+  std::string v(value);
+  for (char& c : v)
+    if (c == '\n' || c == '\r') c = ' ';
+  Section* s = find(section);
+  if (!s) {
+    sections_.push_back({std::string(section), {}});
+    s = &sections_.back();
+  }
+  for (auto& kv : s->keys)
+    if (kv.first == key) {
+      kv.second = std::move(v);
+      return;
+    }
+  s->keys.emplace_back(std::string(key), std::move(v));
+}
+
+void IniDocument::write_real(std::string_view section, std::string_view key, double value) {
+  write_string(section, key, number_text(value));
+}
+
+void IniDocument::remove_key(std::string_view section, std::string_view key) {
+  Section* s = find(section);
+  if (!s) return;
+  std::erase_if(s->keys, [&](const auto& kv) { return kv.first == key; });
+}
+
+void IniDocument::remove_section(std::string_view section) {
+  std::erase_if(sections_, [&](const Section& s) { return s.name == section; });
+}
+
+IniFile::IniFile(Storage& storage, std::string path) : storage_(storage), path_(std::move(path)) {
+  if (auto text = storage_.read_text(path_)) {
+    existed_ = true;
+    doc_ = IniDocument::parse(*text);
+  }
+}
+
+IniFile::~IniFile() { close(); }
+
+bool IniFile::close() {
+  if (closed_) return true;
+  closed_ = true;
+  if (!dirty_) return true;
+  return storage_.write_text(path_, doc_.to_text());
+}
+
+}  // namespace mk

@@ -1,0 +1,63 @@
+// The app's storage: a writable folder of its own, and the read-only files
+// shipped with the app (pictures, sounds, the built-in song collection).
+//
+// Every path the app passes is relative to the storage folder; a leading "/"
+// also means the storage folder. A path that would leave it ("..", a link
+// elsewhere) is refused: reads give nothing and writes fail. Writes reach the
+// disk whole or not at all: they go to a temporary file that is then renamed.
+// Nothing here throws; failures are return values.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mk {
+
+class Storage {
+ public:
+  Storage(std::filesystem::path root, std::filesystem::path app_files);
+
+  const std::filesystem::path& root() const { return root_; }
+  const std::filesystem::path& app_files() const { return app_files_; }
+
+  // The real path of a storage path, or nothing when it leaves the folder.
+  std::optional<std::filesystem::path> resolve(std::string_view path) const;
+  // The real path of a shipped file, or nothing when it leaves that folder.
+  std::optional<std::filesystem::path> resolve_app_file(std::string_view path) const;
+
+  bool exists(std::string_view path) const;       // a file or a folder
+  bool app_file_exists(std::string_view path) const;
+
+  std::optional<std::string> read_text(std::string_view path) const;
+  bool write_text(std::string_view path, std::string_view text);
+
+  // Lines without their line breaks ("\n" or "\r\n"); a last line without a
+  // break counts as a line. Nothing when the file cannot be read.
+  std::optional<std::vector<std::string>> read_lines(std::string_view path) const;
+  // Writes each line followed by "\n", replacing the file.
+  bool write_lines(std::string_view path, const std::vector<std::string>& lines);
+
+  bool copy(std::string_view from, std::string_view to);
+  // Copies a shipped file into the storage folder.
+  bool copy_app_file(std::string_view from, std::string_view to);
+  bool remove(std::string_view path);            // a file
+  bool remove_folder(std::string_view path);     // a folder and all it holds
+  bool make_folder(std::string_view path);
+
+  // A file's bytes as base64 text (standard alphabet, padded).
+  std::optional<std::string> base64(std::string_view path) const;
+
+ private:
+  std::filesystem::path root_;
+  std::filesystem::path app_files_;
+};
+
+// Writes bytes to a real path through a temporary file and a rename.
+bool write_file_atomic(const std::filesystem::path& path, std::string_view bytes);
+std::optional<std::string> read_file(const std::filesystem::path& path);
+std::string encode_base64(std::string_view bytes);
+
+}  // namespace mk
