@@ -1,0 +1,56 @@
+#include "core/app.h"
+
+#include "core/intro.h"
+#include "core/layout.h"
+#include "core/main_screen.h"
+#include "core/navigation.h"
+#include "core/startup.h"
+#include "tuning/main_controls.h"
+
+namespace mk {
+
+App::App(Platform& platform, Runtime& runtime) : pf(platform), rt(runtime) {}
+
+namespace {
+
+ScreenDef startup_screen(App& app) {
+  return {screens::startup, {[&app] { return std::make_unique<logo_o>(app); }}};
+}
+
+ScreenDef intro_screen(App& app) {
+  const Deployment& d = app.pf.deployment;
+  return {screens::intro,
+          {
+              [&app] { return std::make_unique<lang_o>(app, "intro_bg"); },
+              [&app] { return std::make_unique<arabic_o>(app); },
+              [&app, url = d.maker_url] {
+                return std::make_unique<LinkButton>(app, "privacy_o", "btn_link_maker",
+                                                    layout::intro_link_maker, url);
+              },
+              [&app, url = d.privacy_url] {
+                return std::make_unique<LinkButton>(app, "privacy_o1", "btn_link_privacy",
+                                                    layout::intro_link_privacy, url);
+              },
+              [&app] { return std::make_unique<promo_icon>(app, 0); },
+              [&app] { return std::make_unique<promo_icon>(app, 1); },
+              [&app] { return std::make_unique<black_fade_in_o_1>(app); },
+          }};
+}
+
+// The instrument picker, until it is built: a way back.
+ScreenDef tone_screen(App& app) {
+  return {screens::tone, {[&app] { return std::make_unique<back_main_o>(app, layout::back_main); }}};
+}
+
+}  // namespace
+
+void App::start() {
+  rt.define_screen(startup_screen(*this));
+  rt.define_screen(intro_screen(*this));
+  rt.define_screen(main_screen(*this));
+  rt.define_screen(tone_screen(*this));
+  rt.define_screen(mkamat_screen(*this));
+  rt.goto_screen(screens::startup);
+}
+
+}  // namespace mk

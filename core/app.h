@@ -1,0 +1,59 @@
+// One running app: the app state plus the platform services and the runtime
+// it runs on. No global state: a test builds as many apps as it wants.
+#pragma once
+
+#include <string>
+
+#include "core/app_state.h"
+#include "platform/platform.h"
+#include "platform/runtime.h"
+
+namespace mk {
+
+// Screen names.
+namespace screens {
+inline constexpr const char* startup = "startup_r";
+inline constexpr const char* intro = "Intro_r";
+inline constexpr const char* main = "main_r";
+inline constexpr const char* tone = "Tone";
+inline constexpr const char* mkamat = "mkamat";
+inline constexpr const char* ekaa = "ekaa";
+inline constexpr const char* music = "music";
+inline constexpr const char* notat = "notat_r";
+inline constexpr const char* notat2 = "notat2_r";
+inline constexpr const char* training = "Training";
+inline constexpr const char* record = "record_r";
+inline constexpr const char* mysongs = "mysongs_r";
+inline constexpr const char* lab = "Lab";
+inline constexpr const char* pickshare = "PickShareMusicR";
+}  // namespace screens
+
+class App : public AppState {
+ public:
+  App(Platform& platform, Runtime& runtime);
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  Platform& pf;
+  Runtime& rt;
+
+  Sound& sound() { return pf.sound; }
+  Storage& storage() { return pf.storage; }
+  Draw& draw() { return pf.draw; }
+  // The runtime's millisecond clock.
+  double now() const { return pf.clock.now_ms(); }
+  const std::string& screen() const { return rt.screen(); }
+  void goto_screen(const std::string& name) { rt.goto_screen(name); }
+
+  // Defines every screen and opens the start-up screen.
+  void start();
+};
+
+// An object of the app: has the app at hand.
+class AppObject : public Object {
+ public:
+  explicit AppObject(App& app) : app(app) {}
+  App& app;
+};
+
+}  // namespace mk

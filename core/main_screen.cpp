@@ -1,0 +1,49 @@
+#include "core/main_screen.h"
+
+#include <cmath>
+#include <string>
+
+#include "core/intro.h"
+#include "core/keyboard.h"
+#include "core/layout.h"
+#include "core/navigation.h"
+#include "library/catalogue_stamp.h"
+#include "performance/main_controls.h"
+#include "tuning/main_controls.h"
+
+namespace mk {
+
+void main_draw::create() {
+  depth = -100;
+  background_ = app.draw().sprite("main_bg");
+  if (app.lastmm == 0) stamp_request_ = get_lastupdate(app);
+}
+
+void main_draw::async(const AsyncEvent& e) {
+  if (e.handle == stamp_request_ && e.kind == AsyncKind::http) handle_lastupdate_reply(app, e);
+}
+
+void main_draw::draw() {
+  Draw& d = app.draw();
+  d.set_background(Color{18, 14, 12, 255}, kNoPicture);
+  d.picture(background_, 0, 0);
+  TextStyle ts;
+  ts.color = colors::white;
+  ts.scale = 0.8f;
+  d.text(std::to_string(std::lround(app.music_time)) + " Sec", 20, 300, ts);
+  d.text(std::to_string(app.counttime) + " Keys", 20, 326, ts);
+}
+
+ScreenDef main_screen(App& app) {
+  ScreenDef s{screens::main, {}};
+  auto add = [&](auto make) { s.objects.push_back(make); };
+  add([&app] { return std::make_unique<main_draw>(app); });
+  add([&app] { return std::make_unique<Keis_Control>(app); });
+  add([&app] { return std::make_unique<goto_Tone>(app, layout::main_goto_tone); });
+  add_player_objects(app, s.objects);
+  add_tuning_objects(app, s.objects);
+  add([&app] { return std::make_unique<black_fade_in_o_1>(app); });
+  return s;
+}
+
+}  // namespace mk

@@ -1,0 +1,13 @@
+// The recorder's and the player's controls on the main screen.
+#pragma once
+
+#include <vector>
+
+#include "core/app.h"
+
+namespace mk {
+
+// Appends the main screen's record, play, pause, stop and seek controls.
+void add_player_objects(App& app, std::vector<ObjectFactory>& objects);
+
+}  // namespace mk

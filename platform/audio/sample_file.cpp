@@ -1,0 +1,147 @@
+#include "platform/audio/sample_file.h"
+
+#include <samplerate.h>
+#include <sndfile.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+namespace mk {
+
+namespace {
+
+void set_error(std::string* error, std::string text) {
+  if (error) *error = std::move(text);
+}
+
+}  // namespace
+
+void convert_rate(Sample* sample, int from_rate, int to_rate) {
+  if (!sample || from_rate <= 0 || to_rate <= 0 || from_rate == to_rate) return;
+  int64_t in_frames = sample->frames();
+  if (in_frames == 0) return;
+  double ratio = static_cast<double>(to_rate) / from_rate;
+  int64_t out_frames = static_cast<int64_t>(std::ceil(in_frames * ratio)) + 16;
+  std::vector<float> out(static_cast<size_t>(out_frames * sample->channels));
+  SRC_DATA data{};
+  data.data_in = sample->data.data();
+  data.input_frames = static_cast<long>(in_frames);
+  data.data_out = out.data();
+  data.output_frames = static_cast<long>(out_frames);
+  data.src_ratio = ratio;
+  if (src_simple(&data, SRC_SINC_BEST_QUALITY, sample->channels) != 0) return;
+  out.resize(static_cast<size_t>(data.output_frames_gen) * sample->channels);
+  bool whole_loop = sample->loop_end <= 0;
+  int64_t ls = sample->loop_start, le = sample->loop_end;
+  sample->data = std::move(out);
+  if (!whole_loop) {
+    sample->loop_start = std::llround(ls * ratio);
+    sample->loop_end = std::llround(le * ratio);
+    if (sample->loop_end > sample->frames()) sample->loop_end = sample->frames();
+  } else {
+    sample->loop_start = 0;
+    sample->loop_end = 0;
+  }
+}
+
+bool load_sample_file(const std::string& path, int rate, Sample* out,
+                      std::string* error) {
+  if (!out) return false;
+  SF_INFO info{};
+  SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+  if (!f) {
+    set_error(error, path + ": " + sf_strerror(nullptr));
+    return false;
+  }
+  if (info.channels <= 0 || info.frames < 0 || info.samplerate <= 0) {
+    sf_close(f);
+    set_error(error, path + ": bad audio format");
+    return false;
+  }
+  std::vector<float> raw(static_cast<size_t>(info.frames) * info.channels);
+  sf_count_t got = sf_readf_float(f, raw.data(), info.frames);
+  raw.resize(static_cast<size_t>(got) * info.channels);
+
+  Sample s;
+  if (info.channels <= 2) {
+    s.channels = info.channels;
+    s.data = std::move(raw);
+  } else {
+    s.channels = 1;
+    s.data.resize(static_cast<size_t>(got));
+    for (sf_count_t i = 0; i < got; ++i) {
+      float sum = 0;
+      for (int c = 0; c < info.channels; ++c) sum += raw[i * info.channels + c];
+      s.data[i] = sum / info.channels;
+    }
+  }
+
+  SF_INSTRUMENT inst{};
+  if (sf_command(f, SFC_GET_INSTRUMENT, &inst, sizeof inst) == SF_TRUE &&
+      inst.loop_count > 0 && inst.loops[0].end > inst.loops[0].start &&
+      inst.loops[0].end <= static_cast<uint32_t>(got)) {
+    s.loop_start = inst.loops[0].start;
+    s.loop_end = inst.loops[0].end;
+  }
+  sf_close(f);
+  if (s.frames() == 0) {
+    set_error(error, path + ": no audio");
+    return false;
+  }
+  convert_rate(&s, info.samplerate, rate);
+  *out = std::move(s);
+  return true;
+}
+
+bool save_sample_file(const std::string& path, const Sample& sample, int rate,
+                      std::string* error) {
+  if (sample.channels < 1 || sample.channels > 2 || rate <= 0) {
+    set_error(error, path + ": bad sample");
+    return false;
+  }
+  std::string tmp = path + ".part";
+  SF_INFO info{};
+  info.samplerate = rate;
+  info.channels = sample.channels;
+  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+  SNDFILE* f = sf_open(tmp.c_str(), SFM_WRITE, &info);
+  if (!f) {
+    set_error(error, tmp + ": " + sf_strerror(nullptr));
+    return false;
+  }
+  // Round to nearest, clip at full scale.
+  sf_command(f, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+  if (sample.loop_end > 0) {
+    SF_INSTRUMENT inst{};
+    inst.gain = 1;
+    inst.basenote = 60;
+    inst.velocity_hi = 127;
+    inst.key_hi = 127;
+    inst.loop_count = 1;
+    inst.loops[0].mode = SF_LOOP_FORWARD;
+    inst.loops[0].start = static_cast<uint32_t>(sample.loop_begin());
+    inst.loops[0].end = static_cast<uint32_t>(sample.loop_finish());
+    inst.loops[0].count = 0;
+    sf_command(f, SFC_SET_INSTRUMENT, &inst, sizeof inst);
+  }
+  sf_count_t want = sample.frames();
+  sf_count_t wrote = sf_writef_float(f, sample.data.data(), want);
+  sf_close(f);
+  std::error_code ec;
+  if (wrote != want) {
+    std::filesystem::remove(tmp, ec);
+    set_error(error, path + ": write failed");
+    return false;
+  }
+  std::filesystem::rename(tmp, path, ec);
+  if (ec) {
+    std::filesystem::remove(tmp, ec);
+    set_error(error, path + ": " + ec.message());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace mk

@@ -1,0 +1,776 @@
+#include "platform/audio/sampler_sound.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+namespace mk {
+
+namespace {
+
+constexpr int kBlock = 256;          // frames mixed per inner pass
+constexpr double kMinPitch = 1.0 / 64;
+constexpr double kMaxPitch = 16.0;
+
+// 4-point cubic Hermite (Catmull-Rom) through x0..x1 at t in [0, 1).
+inline float hermite(float xm1, float x0, float x1, float x2, float t) {
+  float c1 = 0.5f * (x1 - xm1);
+  float c2 = xm1 - 2.5f * x0 + 2.0f * x1 - 0.5f * x2;
+  float c3 = 0.5f * (x2 - xm1) + 1.5f * (x0 - x1);
+  return ((c3 * t + c2) * t + c1) * t + x0;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Loader thread: turns names into samples off the frame loop.
+
+class SampleLoader {
+ public:
+  struct Result {
+    SoundId id;
+    std::unique_ptr<Sample> sample;  // null when missing
+  };
+
+  SampleLoader(SampleSource source, int rate)
+      : source_(std::move(source)), rate_(rate) {}
+
+  ~SampleLoader() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      quit_ = true;
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) thread_.join();
+  }
+
+  void request(SoundId id, std::string name) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      jobs_.push_back({id, std::move(name)});
+      ++outstanding_;
+      if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+    }
+    wake_.notify_all();
+  }
+
+  void collect(std::vector<Result>& out) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto& r : done_) out.push_back(std::move(r));
+    done_.clear();
+  }
+
+  // Jobs requested and not yet collected.
+  int outstanding() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return outstanding_;
+  }
+
+  void collected(int n) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    outstanding_ -= n;
+  }
+
+  bool wait_done(std::chrono::steady_clock::time_point until) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return wake_done_.wait_until(
+        lock, until, [this] { return jobs_.empty() && busy_ == 0; });
+  }
+
+ private:
+  struct Job {
+    SoundId id;
+    std::string name;
+  };
+
+  void run() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return quit_ || !jobs_.empty(); });
+      if (quit_) return;
+      Job job = std::move(jobs_.front());
+      jobs_.pop_front();
+      ++busy_;
+      lock.unlock();
+      auto sample = std::make_unique<Sample>();
+      bool ok = source_(job.name, rate_, sample.get()) && sample->frames() > 0;
+      lock.lock();
+      --busy_;
+      done_.push_back({job.id, ok ? std::move(sample) : nullptr});
+      wake_done_.notify_all();
+    }
+  }
+
+  SampleSource source_;
+  int rate_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable wake_done_;
+  std::deque<Job> jobs_;
+  std::vector<Result> done_;
+  int busy_ = 0;
+  int outstanding_ = 0;
+  bool quit_ = false;
+  std::thread thread_;
+};
+
+// ---------------------------------------------------------------------------
+// Messages and state.
+
+struct SamplerSound::Command {
+  enum Type : uint8_t {
+    kPlay, kStop, kStopAll, kGain, kPitch, kPause, kResume, kSample
+  };
+  Type type = kStop;
+  bool loop = false;
+  SoundId sound = kNoSound;
+  InstanceId instance = kNoInstance;
+  double value = 0;        // gain or pitch
+  int64_t frames = 0;      // fade length
+  const Sample* sample = nullptr;
+};
+
+struct SamplerSound::Report {
+  enum Type : uint8_t { kEnded, kRetired };
+  Type type = kEnded;
+  InstanceId instance = kNoInstance;
+  const Sample* sample = nullptr;
+};
+
+struct SamplerSound::Voice {
+  enum State : uint8_t {
+    kFree, kPending, kPlaying, kPausing, kPaused, kStopping
+  };
+  State state = kFree;
+  bool loop = false;
+  bool looped = false;       // has wrapped at least once
+  SoundId sound = kNoSound;
+  InstanceId instance = kNoInstance;
+  const Sample* sample = nullptr;
+  double pos = 0;            // in frames of the sample
+  double rate = 1;
+  float env = 1;             // de-click envelope
+  float env_step = 0;
+  int env_left = 0;
+  int64_t order = 0;         // start order, for stealing the oldest
+};
+
+struct SamplerSound::Slot {
+  const Sample* sample = nullptr;
+  bool known = false;        // sample given (or known to be missing)
+  bool fading = false;
+  float gain = 1;
+  float target = 1;
+  double step = 0;
+  int64_t left = 0;          // frames of fade still to go
+  double pitch = 1;
+};
+
+struct SamplerSound::Mirror {
+  double gain = 1;           // at anchor
+  double target = 1;
+  int64_t anchor = 0;        // frames_mixed() when the fade began
+  int64_t fade = 0;          // frames
+  double pitch = 1;
+  int live = 0;              // instances not yet ended
+  bool loaded = false;
+  bool missing = false;
+};
+
+// ---------------------------------------------------------------------------
+
+SamplerSound::SamplerSound(const SamplerSettings& settings, SampleSource source)
+    : settings_(settings) {
+  settings_.rate = std::max(1000, settings_.rate);
+  settings_.max_voices = std::max(1, settings_.max_voices);
+  settings_.max_sounds = std::max(1, settings_.max_sounds);
+  ramp_frames_ = std::max(
+      1, static_cast<int>(std::lround(settings_.ramp_ms * settings_.rate / 1000)));
+  commands_ = std::make_unique<SpscQueue<Command>>(
+      static_cast<size_t>(std::max(64, settings_.queue_capacity)));
+  int voice_slots = settings_.max_voices * 2;  // room for ramping-out voices
+  reports_ = std::make_unique<SpscQueue<Report>>(
+      static_cast<size_t>(voice_slots * 4 + 1024));
+  slots_.resize(static_cast<size_t>(settings_.max_sounds));
+  voices_.resize(static_cast<size_t>(voice_slots));
+  gains_.resize(kBlock);
+  fading_.resize(static_cast<size_t>(settings_.max_sounds));
+  unsent_.resize(static_cast<size_t>(voice_slots * 4 + 1024));
+  if (source) loader_ = std::make_unique<SampleLoader>(std::move(source), settings_.rate);
+}
+
+SamplerSound::~SamplerSound() = default;
+
+// ---------------------------------------------------------------------------
+// Frame side.
+
+SamplerSound::Mirror* SamplerSound::mirror(SoundId id) {
+  if (id < 0 || id >= static_cast<SoundId>(mirrors_.size())) return nullptr;
+  return &mirrors_[static_cast<size_t>(id)];
+}
+
+const SamplerSound::Mirror* SamplerSound::mirror(SoundId id) const {
+  if (id < 0 || id >= static_cast<SoundId>(mirrors_.size())) return nullptr;
+  return &mirrors_[static_cast<size_t>(id)];
+}
+
+void SamplerSound::send(const Command& c) {
+  flush();
+  if (!backlog_.empty() || !commands_->push(c)) backlog_.push_back(c);
+}
+
+void SamplerSound::flush() const {
+  while (!backlog_.empty() && commands_->push(backlog_.front()))
+    backlog_.pop_front();
+}
+
+void SamplerSound::drain() const {
+  flush();
+  Report r;
+  while (reports_->pop(r)) {
+    if (r.type == Report::kEnded) {
+      auto it = instances_.find(r.instance);
+      if (it == instances_.end()) continue;
+      if (auto* m = const_cast<SamplerSound*>(this)->mirror(it->second))
+        m->live = std::max(0, m->live - 1);
+      instances_.erase(it);
+    } else {
+      auto it = std::find_if(retiring_.begin(), retiring_.end(),
+                             [&](const auto& p) { return p.get() == r.sample; });
+      if (it != retiring_.end()) retiring_.erase(it);
+    }
+  }
+}
+
+void SamplerSound::on_new_sound(SoundId id) {
+  mirrors_.resize(static_cast<size_t>(id) + 1);
+  owned_.resize(static_cast<size_t>(id) + 1);
+  if (id >= settings_.max_sounds) return;
+  if (loader_) {
+    request_load(id);
+  } else {
+    Command c;
+    c.type = Command::kSample;
+    c.sound = id;
+    mirrors_[static_cast<size_t>(id)].missing = true;
+    send(c);
+  }
+}
+
+void SamplerSound::request_load(SoundId id) {
+  if (!loader_) return;
+  loader_->request(id, name(id));
+}
+
+void SamplerSound::update() {
+  drain();
+  if (!loader_) return;
+  std::vector<SampleLoader::Result> results;
+  loader_->collect(results);
+  for (auto& r : results) {
+    if (r.sample) {
+      set_sample(r.id, std::move(*r.sample));
+    } else {
+      set_sample(r.id, Sample{});
+    }
+  }
+  loader_->collected(static_cast<int>(results.size()));
+}
+
+bool SamplerSound::wait_loaded(int timeout_ms) {
+  auto until = std::chrono::steady_clock::now() +
+               std::chrono::milliseconds(std::max(0, timeout_ms));
+  if (!loader_) return true;
+  loader_->wait_done(until);
+  update();
+  return loader_->outstanding() == 0;
+}
+
+void SamplerSound::reload_missing() {
+  update();
+  for (SoundId id = 0; id < static_cast<SoundId>(mirrors_.size()); ++id) {
+    if (mirrors_[static_cast<size_t>(id)].missing && id < settings_.max_sounds) {
+      mirrors_[static_cast<size_t>(id)].missing = false;
+      request_load(id);
+    }
+  }
+}
+
+bool SamplerSound::loaded(SoundId id) const {
+  const_cast<SamplerSound*>(this)->update();
+  const Mirror* m = mirror(id);
+  return m && m->loaded;
+}
+
+void SamplerSound::set_sample(SoundId id, Sample sample) {
+  drain();
+  Mirror* m = mirror(id);
+  if (!m || id >= settings_.max_sounds) return;
+  bool valid = (sample.channels == 1 || sample.channels == 2) &&
+               sample.data.size() % static_cast<size_t>(sample.channels) == 0 &&
+               sample.frames() > 0;
+  auto& own = owned_[static_cast<size_t>(id)];
+  if (own) retiring_.push_back(std::move(own));
+  if (valid) own = std::make_unique<Sample>(std::move(sample));
+  m->loaded = valid;
+  m->missing = !valid;
+  Command c;
+  c.type = Command::kSample;
+  c.sound = id;
+  c.sample = own.get();
+  send(c);
+}
+
+InstanceId SamplerSound::play(SoundId id, bool loop) {
+  update();
+  Mirror* m = mirror(id);
+  if (!m || id >= settings_.max_sounds) return kNoInstance;
+  InstanceId inst = next_instance_++;
+  instances_.emplace(inst, id);
+  ++m->live;
+  Command c;
+  c.type = Command::kPlay;
+  c.sound = id;
+  c.instance = inst;
+  c.loop = loop;
+  send(c);
+  return inst;
+}
+
+void SamplerSound::stop(SoundId id) {
+  drain();
+  Mirror* m = mirror(id);
+  if (!m) return;
+  m->live = 0;
+  for (auto it = instances_.begin(); it != instances_.end();) {
+    if (it->second == id) it = instances_.erase(it);
+    else ++it;
+  }
+  Command c;
+  c.type = Command::kStop;
+  c.sound = id;
+  send(c);
+}
+
+void SamplerSound::stop_all() {
+  drain();
+  for (auto& m : mirrors_) m.live = 0;
+  instances_.clear();
+  Command c;
+  c.type = Command::kStopAll;
+  send(c);
+}
+
+void SamplerSound::set_gain(SoundId id, double g, double fade_ms) {
+  drain();
+  Mirror* m = mirror(id);
+  if (!m || !std::isfinite(g)) return;
+  g = std::clamp(g, 0.0, 1.0);
+  if (!std::isfinite(fade_ms) || fade_ms < 0) fade_ms = 0;
+  int64_t frames = static_cast<int64_t>(std::llround(fade_ms * settings_.rate / 1000));
+  m->gain = gain(id);
+  m->target = g;
+  m->anchor = frames_mixed();
+  m->fade = frames;
+  if (frames == 0) m->gain = g;
+  Command c;
+  c.type = Command::kGain;
+  c.sound = id;
+  c.value = g;
+  c.frames = frames;
+  send(c);
+}
+
+void SamplerSound::set_pitch(SoundId id, double ratio) {
+  drain();
+  Mirror* m = mirror(id);
+  if (!m || !std::isfinite(ratio)) return;
+  m->pitch = ratio;
+  Command c;
+  c.type = Command::kPitch;
+  c.sound = id;
+  c.value = std::clamp(ratio, kMinPitch, kMaxPitch);
+  send(c);
+}
+
+void SamplerSound::pause(InstanceId instance) {
+  drain();
+  if (!instances_.count(instance)) return;
+  Command c;
+  c.type = Command::kPause;
+  c.instance = instance;
+  send(c);
+}
+
+void SamplerSound::resume(InstanceId instance) {
+  drain();
+  if (!instances_.count(instance)) return;
+  Command c;
+  c.type = Command::kResume;
+  c.instance = instance;
+  send(c);
+}
+
+bool SamplerSound::playing(SoundId id) const {
+  drain();
+  const Mirror* m = mirror(id);
+  return m && m->live > 0;
+}
+
+double SamplerSound::gain(SoundId id) const {
+  const Mirror* m = mirror(id);
+  if (!m) return 0;
+  if (m->fade <= 0) return m->target;
+  int64_t t = frames_mixed() - m->anchor;
+  if (t >= m->fade) return m->target;
+  if (t <= 0) return m->gain;
+  return m->gain + (m->target - m->gain) * static_cast<double>(t) /
+                       static_cast<double>(m->fade);
+}
+
+double SamplerSound::pitch(SoundId id) const {
+  const Mirror* m = mirror(id);
+  return m ? m->pitch : 1.0;
+}
+
+// ---------------------------------------------------------------------------
+// Audio side.
+
+void SamplerSound::post(const Report& r) {
+  if (unsent_count_ == 0 && reports_->push(r)) return;
+  if (unsent_count_ < unsent_.size()) unsent_[unsent_count_++] = r;
+}
+
+void SamplerSound::end_voice(Voice& v) {
+  Report r;
+  r.type = Report::kEnded;
+  r.instance = v.instance;
+  post(r);
+  v.state = Voice::kFree;
+  v.sample = nullptr;
+}
+
+void SamplerSound::ramp_out(Voice& v) {
+  if (v.state == Voice::kPending || v.state == Voice::kPaused) {
+    end_voice(v);
+    return;
+  }
+  v.state = Voice::kStopping;
+  v.env_left = ramp_frames_;
+  v.env_step = -v.env / static_cast<float>(ramp_frames_);
+}
+
+SamplerSound::Voice* SamplerSound::free_voice() {
+  int sounding = 0;
+  Voice* victim = nullptr;
+  float victim_level = 0;
+  Voice* free_slot = nullptr;
+  for (auto& v : voices_) {
+    if (v.state == Voice::kFree) {
+      if (!free_slot) free_slot = &v;
+      continue;
+    }
+    if (v.state == Voice::kStopping) continue;
+    ++sounding;
+    const Slot& s = slots_[static_cast<size_t>(v.sound)];
+    float level = std::max(s.gain, s.target);
+    if (!victim || level < victim_level ||
+        (level == victim_level && v.order < victim->order)) {
+      victim = &v;
+      victim_level = level;
+    }
+  }
+  if (sounding >= settings_.max_voices && victim) ramp_out(*victim);
+  if (free_slot) return free_slot;
+  // Every slot holds a voice ramping out: cut the one nearest silence.
+  Voice* cut = nullptr;
+  for (auto& v : voices_) {
+    if (v.state == Voice::kFree) return &v;
+    if (v.state == Voice::kStopping && (!cut || v.env < cut->env)) cut = &v;
+  }
+  if (cut) end_voice(*cut);
+  return cut;
+}
+
+void SamplerSound::start_voice(const Command& c) {
+  if (c.sound < 0 || c.sound >= settings_.max_sounds) return;
+  Voice* v = free_voice();
+  if (!v) {
+    Report r;
+    r.instance = c.instance;
+    post(r);
+    return;
+  }
+  const Slot& s = slots_[static_cast<size_t>(c.sound)];
+  *v = Voice{};
+  v->state = Voice::kPending;
+  v->loop = c.loop;
+  v->sound = c.sound;
+  v->instance = c.instance;
+  v->rate = s.pitch;
+  v->order = order_++;
+}
+
+void SamplerSound::apply(const Command& c) {
+  switch (c.type) {
+    case Command::kPlay:
+      start_voice(c);
+      break;
+    case Command::kStop:
+      for (auto& v : voices_)
+        if (v.state != Voice::kFree && v.state != Voice::kStopping &&
+            v.sound == c.sound)
+          ramp_out(v);
+      break;
+    case Command::kStopAll:
+      for (auto& v : voices_)
+        if (v.state != Voice::kFree && v.state != Voice::kStopping) ramp_out(v);
+      break;
+    case Command::kGain: {
+      if (c.sound < 0 || c.sound >= settings_.max_sounds) break;
+      Slot& s = slots_[static_cast<size_t>(c.sound)];
+      s.target = static_cast<float>(c.value);
+      if (c.frames <= 0) {
+        s.gain = s.target;
+        s.left = 0;
+        s.step = 0;
+      } else {
+        s.left = c.frames;
+        s.step = (s.target - s.gain) / static_cast<double>(c.frames);
+        if (!s.fading) {
+          s.fading = true;
+          fading_[fading_count_++] = c.sound;
+        }
+      }
+      break;
+    }
+    case Command::kPitch:
+      if (c.sound >= 0 && c.sound < settings_.max_sounds)
+        slots_[static_cast<size_t>(c.sound)].pitch = c.value;
+      break;
+    case Command::kPause:
+      for (auto& v : voices_) {
+        if (v.instance != c.instance) continue;
+        if (v.state == Voice::kPlaying) {
+          v.state = Voice::kPausing;
+          v.env_left = ramp_frames_;
+          v.env_step = -v.env / static_cast<float>(ramp_frames_);
+        } else if (v.state == Voice::kPending) {
+          v.state = Voice::kPaused;
+        }
+      }
+      break;
+    case Command::kResume:
+      for (auto& v : voices_) {
+        if (v.instance != c.instance) continue;
+        if (v.state == Voice::kPaused || v.state == Voice::kPausing) {
+          v.state = v.sample ? Voice::kPlaying : Voice::kPending;
+          v.env_left = ramp_frames_;
+          v.env_step = (1.0f - v.env) / static_cast<float>(ramp_frames_);
+        }
+      }
+      break;
+    case Command::kSample: {
+      if (c.sound < 0 || c.sound >= settings_.max_sounds) break;
+      Slot& s = slots_[static_cast<size_t>(c.sound)];
+      const Sample* old = s.sample;
+      if (old) {
+        for (auto& v : voices_)
+          if (v.state != Voice::kFree && v.sample == old) end_voice(v);
+        Report r;
+        r.type = Report::kRetired;
+        r.sample = old;
+        post(r);
+      }
+      s.sample = c.sample;
+      s.known = true;
+      break;
+    }
+  }
+}
+
+void SamplerSound::advance_fades(int frames) {
+  for (size_t i = 0; i < fading_count_;) {
+    Slot& s = slots_[static_cast<size_t>(fading_[i])];
+    if (s.left <= frames) {
+      s.gain = s.target;
+      s.left = 0;
+      s.step = 0;
+      s.fading = false;
+      fading_[i] = fading_[--fading_count_];
+      continue;
+    }
+    s.gain = static_cast<float>(s.gain + s.step * frames);
+    s.left -= frames;
+    ++i;
+  }
+}
+
+void SamplerSound::render_voice(Voice& v, float* out, int n) {
+  const Slot& slot = slots_[static_cast<size_t>(v.sound)];
+  if (v.state == Voice::kPending) {
+    if (!slot.known) return;
+    if (!slot.sample) {
+      end_voice(v);
+      return;
+    }
+    v.sample = slot.sample;
+    v.state = Voice::kPlaying;
+    v.pos = 0;
+    v.rate = slot.pitch;
+  }
+  if (v.state == Voice::kPaused || !v.sample) return;
+
+  // Per-frame gain: the sound's fade times the voice's de-click envelope.
+  float* g = gains_.data();
+  float peak = 0;
+  {
+    double sg = slot.gain;
+    int64_t sleft = slot.left;
+    float env = v.env;
+    int eleft = v.env_left;
+    for (int i = 0; i < n; ++i) {
+      float gi = static_cast<float>(sleft > 0 ? sg : slot.target) * env;
+      g[i] = gi;
+      peak = std::max(peak, gi);
+      if (sleft > 0) {
+        sg += slot.step;
+        --sleft;
+      }
+      if (eleft > 0) {
+        env += v.env_step;
+        if (--eleft == 0) env = v.env_step < 0 ? 0.0f : 1.0f;
+      }
+    }
+    v.env = env;
+    v.env_left = eleft;
+  }
+
+  const Sample& s = *v.sample;
+  const float* d = s.data.data();
+  const int64_t frames = s.frames();
+  const int64_t ls = s.loop_begin();
+  const int64_t le = s.loop_finish();
+  const double len = static_cast<double>(le - ls);
+  const int64_t limit = v.loop ? le : frames;
+  const double r0 = v.rate;
+  const double dr = (slot.pitch - r0) / n;
+  double pos = v.pos;
+  double rate = r0;
+  bool ended = false;
+
+  if (peak <= 0) {
+    // Silent for the whole block: only move on.
+    for (int i = 0; i < n; ++i) {
+      rate += dr;
+      pos += rate;
+    }
+    if (v.loop) {
+      if (pos >= le) {
+        pos = ls + std::fmod(pos - ls, len);
+        v.looped = true;
+      }
+    } else if (pos >= frames) {
+      ended = true;
+    }
+  } else {
+    auto at = [&](int64_t j, int ch) -> float {
+      if (v.loop) {
+        if (j >= le) {
+          j = ls + (j - le) % (le - ls);
+        } else if (j < ls && v.looped) {
+          j = le - 1 - ((ls - 1 - j) % (le - ls));
+        }
+      }
+      if (j < 0 || j >= frames) return 0.0f;
+      return d[j * s.channels + ch];
+    };
+    const int64_t lo = (v.loop && v.looped) ? ls + 1 : 1;
+    for (int i = 0; i < n; ++i) {
+      int64_t idx = static_cast<int64_t>(pos);
+      float t = static_cast<float>(pos - static_cast<double>(idx));
+      float gi = g[i];
+      if (s.channels == 1) {
+        float y;
+        if (idx >= lo && idx + 2 < limit) {
+          const float* p = d + idx - 1;
+          y = hermite(p[0], p[1], p[2], p[3], t);
+        } else {
+          y = hermite(at(idx - 1, 0), at(idx, 0), at(idx + 1, 0), at(idx + 2, 0), t);
+        }
+        out[2 * i] += y * gi;
+        out[2 * i + 1] += y * gi;
+      } else {
+        float yl, yr;
+        if (idx >= lo && idx + 2 < limit) {
+          const float* p = d + 2 * (idx - 1);
+          yl = hermite(p[0], p[2], p[4], p[6], t);
+          yr = hermite(p[1], p[3], p[5], p[7], t);
+        } else {
+          yl = hermite(at(idx - 1, 0), at(idx, 0), at(idx + 1, 0), at(idx + 2, 0), t);
+          yr = hermite(at(idx - 1, 1), at(idx, 1), at(idx + 1, 1), at(idx + 2, 1), t);
+        }
+        out[2 * i] += yl * gi;
+        out[2 * i + 1] += yr * gi;
+      }
+      rate += dr;
+      pos += rate;
+      if (pos >= limit) {
+        if (v.loop) {
+          pos = ls + std::fmod(pos - ls, len);
+          v.looped = true;
+        } else {
+          ended = true;
+          break;
+        }
+      }
+    }
+  }
+  v.pos = pos;
+  v.rate = slot.pitch;
+  if (ended) {
+    end_voice(v);
+  } else if (v.state == Voice::kStopping && v.env_left == 0) {
+    end_voice(v);
+  } else if (v.state == Voice::kPausing && v.env_left == 0) {
+    v.state = Voice::kPaused;
+  }
+}
+
+void SamplerSound::mix(float* out, int frames) {
+  if (!out || frames <= 0) return;
+  std::memset(out, 0, sizeof(float) * 2 * static_cast<size_t>(frames));
+
+  // Reports that found the queue full last time go first.
+  size_t sent = 0;
+  while (sent < unsent_count_ && reports_->push(unsent_[sent])) ++sent;
+  if (sent > 0) {
+    std::copy(unsent_.begin() + static_cast<long>(sent),
+              unsent_.begin() + static_cast<long>(unsent_count_), unsent_.begin());
+    unsent_count_ -= sent;
+  }
+
+  Command c;
+  while (commands_->pop(c)) apply(c);
+
+  int active = 0;
+  for (int done = 0; done < frames;) {
+    int n = std::min(kBlock, frames - done);
+    for (auto& v : voices_) {
+      if (v.state == Voice::kFree) continue;
+      render_voice(v, out + 2 * done, n);
+    }
+    advance_fades(n);
+    done += n;
+  }
+  for (auto& v : voices_)
+    if (v.state != Voice::kFree && v.state != Voice::kPaused) ++active;
+  active_.store(active, std::memory_order_relaxed);
+  mixed_.fetch_add(frames, std::memory_order_acq_rel);
+}
+
+}  // namespace mk

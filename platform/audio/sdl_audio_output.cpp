@@ -1,0 +1,69 @@
+#include "platform/audio/sdl_audio_output.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "platform/audio/sampler_sound.h"
+
+namespace mk {
+
+bool SdlAudioOutput::open(SamplerSound& engine,
+                          const AudioOutputSettings& settings,
+                          std::string* error) {
+  close();
+  if (!SDL_WasInit(SDL_INIT_AUDIO)) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      if (error) *error = std::string("SDL audio: ") + SDL_GetError();
+      return false;
+    }
+    own_subsystem_ = true;
+  }
+  SDL_AudioSpec want{};
+  want.freq = engine.rate();
+  want.format = AUDIO_F32SYS;
+  want.channels = 2;
+  want.samples = static_cast<Uint16>(std::clamp(settings.buffer_frames, 16, 8192));
+  want.callback = &SdlAudioOutput::callback;
+  want.userdata = this;
+  SDL_AudioSpec have{};
+  engine_ = &engine;
+  // Rate, format and channels stay ours (SDL converts when the hardware
+  // differs); only the buffer size may change.
+  device_ = SDL_OpenAudioDevice(settings.device, 0, &want, &have,
+                                SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+  if (device_ == 0) {
+    if (error) *error = std::string("SDL audio device: ") + SDL_GetError();
+    engine_ = nullptr;
+    if (own_subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    own_subsystem_ = false;
+    return false;
+  }
+  buffer_frames_ = have.samples;
+  rate_ = have.freq;
+  SDL_PauseAudioDevice(device_, 0);
+  return true;
+}
+
+void SdlAudioOutput::close() {
+  if (device_ != 0) {
+    SDL_CloseAudioDevice(device_);
+    device_ = 0;
+  }
+  engine_ = nullptr;
+  if (own_subsystem_) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    own_subsystem_ = false;
+  }
+}
+
+void SdlAudioOutput::callback(void* user, uint8_t* stream, int len) {
+  auto* self = static_cast<SdlAudioOutput*>(user);
+  auto* out = reinterpret_cast<float*>(stream);
+  int frames = len / static_cast<int>(2 * sizeof(float));
+  self->engine_->mix(out, frames);
+  for (int i = 0; i < 2 * frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+  if (self->tap_) self->tap_(self->tap_user_, out, frames);
+}
+
+}  // namespace mk

@@ -1,0 +1,37 @@
+#include "storage/playlist.h"
+
+namespace mk {
+
+void read_playlist(App& app) {
+  auto lines = app.storage().read_lines(kPlaylistFile);
+  app.Playlist.assign(static_cast<size_t>(app.MaxPlaylist), "");
+  if (!lines) return;
+  for (size_t i = 0; i < app.Playlist.size() && i < lines->size(); ++i) app.Playlist[i] = (*lines)[i];
+}
+
+void playlist_startup(App& app) {
+  app.MaxPlaylist = kPlaylistSize;
+  app.Playlist.assign(kPlaylistSize, "");
+  if (!app.storage().exists(kPlaylistFile))
+    app.storage().write_lines(kPlaylistFile, std::vector<std::string>(kPlaylistSize));
+  read_playlist(app);
+  app.MaximumPageMusic = 48;
+  app.startlist = app.AllPageNo = app.RecentPageNo = 1;
+  app.homelist = app.up10list = app.up1list = app.dn1list = app.dn10list = app.endlist = 0;
+  app.s = 0;
+  LocalMusicCheck(app);
+}
+
+void LocalMusicCheck(App& app) {
+  int n = static_cast<int>(app.Playlist.size());
+  app.listnumber = n;
+  for (int i = 0; i < n; ++i)
+    if (app.Playlist[static_cast<size_t>(i)].empty()) {
+      app.listnumber = i;
+      break;
+    }
+  int per = app.MaximumPageMusic > 0 ? app.MaximumPageMusic : 48;
+  app.AllPageNo = std::max(1, (app.listnumber + per - 1) / per);
+}
+
+}  // namespace mk
