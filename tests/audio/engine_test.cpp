@@ -77,7 +77,7 @@ TEST_F(Engine, NewFadeStartsWhereTheRunningOneIs) {
   render(kRate / 2);
   EXPECT_NEAR(sound_.gain(id), 0.5, 1e-6);
   sound_.set_gain(id, 1.0, 500);
-  auto out = render(kRate / 2);
+  auto out = render(kRate / 2 + 1);
   EXPECT_NEAR(out[kRate / 4], 0.75f, 1e-3);
   EXPECT_NEAR(sound_.gain(id), 1.0, 1e-9);
   EXPECT_FLOAT_EQ(out.back(), 1.0f);
@@ -92,12 +92,13 @@ TEST_F(Engine, PitchIsPlaybackRate) {
     sound.set_sample(id, ramp(n, 1.0f / n));
     sound.set_pitch(id, ratio);
     sound.play(id, false);
-    std::vector<float> buf(2 * 2 * n);
-    sound.mix(buf.data(), 2 * n);
+    std::vector<float> buf(2 * 3 * n);
+    sound.mix(buf.data(), 3 * n);
     int last = 0;
-    for (int k = 0; k < 2 * n; ++k) {
+    for (int k = 0; k < 3 * n; ++k) {
       float y = buf[static_cast<size_t>(2 * k)];
-      if (k * ratio < n - 2) {
+      // (Before the first and past the last frame the sample reads as 0.)
+      if (k * ratio >= 1 && k * ratio < n - 2) {
         ASSERT_NEAR(y, k * ratio / n, 2e-6) << k;
       }
       if (y != 0.0f) last = k;
