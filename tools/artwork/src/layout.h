@@ -1,0 +1,126 @@
+// Where every control of the app's screens sits, in layout units of the
+// 1280 x 720 screen. The backgrounds are drawn around these rectangles and
+// LAYOUT.md lists them for the app; both read them from here.
+#pragma once
+
+#include <array>
+
+#include "canvas.h"
+
+namespace mk::art::layout {
+
+constexpr Rect kScreen{0, 0, 1280, 720};
+
+// ---- Keyboard (fixed by the app's key geometry) ----
+constexpr double kKeyTop = 393;
+constexpr double kWhiteW = 85, kWhiteH = 327;
+constexpr double kBlackW = 79, kBlackH = 177;
+constexpr std::array<double, 10> kBlackLeft = {40, 145, 295, 390, 485, 635, 740, 890, 985, 1080};
+constexpr double white_x(int k) { return 3 + 85.0 * k; }
+constexpr double black_x(int j) { return kBlackLeft[j] - 2; }
+// Where the app puts a quarter-tone mark on a key (its centre).
+constexpr double kQtWhiteY = 604, kQtBlackY = 466;
+constexpr double qt_white_cx(int k) { return 45.5 + 85.0 * k; }
+constexpr double qt_black_cx(int j) { return kBlackLeft[j] + 37.5; }
+// The scale picture of the current maqam, drawn at (0, kScaleY).
+constexpr double kScaleY = 393;
+constexpr double kScaleW = 1280, kScaleH = 48;
+
+// ---- A labelled control ----
+struct Control {
+  const char* sprite;  // sprite name
+  Rect r;              // where its state-0 picture is drawn (top-left, size)
+  const char* label;   // printed on the panel under the control ("" none)
+};
+
+// ---- Main screen ----
+namespace main_screen {
+
+// Sliders: columns and the travel of the handle's top (235 - 120 f).
+constexpr std::array<double, 4> kSliderX = {138, 218, 283, 353};
+constexpr double kSliderW = 44, kHandleH = 40;
+constexpr double kHandleTopMax = 115, kHandleTopMin = 235;
+constexpr Rect slider_value(int n) { return {kSliderX[n] - 8, 280, kSliderW + 16, 22}; }
+constexpr Rect kSliderPanel{126, 110, 282, 232};
+
+// Quick slots.
+constexpr Rect rhythm_slot(int i) { return {30 + 107.0 * i, 346, 100, 37}; }
+constexpr Rect instrument_slot(int i) { return {845 + 107.0 * i, 346, 100, 37}; }
+
+// Quarter-tone toggles (radius 20) and the mini keyboard behind them.
+struct Toggle {
+  double cx, cy;
+  bool black;
+};
+constexpr std::array<Toggle, 12> kToggles = {{{459, 299, false}, {489, 261, true}, {517, 301, false},
+                                              {550, 263, true},  {577, 299, false}, {634, 296, false},
+                                              {658, 259, true},  {690, 300, false}, {720, 260, true},
+                                              {750, 300, false}, {780, 260, true},  {809, 300, false}}};
+constexpr Rect kMiniKeys{430, 228, 406, 94};  // 7 white keys of 58
+constexpr double kMiniBlackH = 56, kMiniBlackW = 36;
+
+// Transport (centres and touch radii fixed by the app).
+constexpr Rect kPlay{502, 322, 76, 76};    // centre 540,360
+constexpr Rect kStop{575, 319, 58, 58};    // centre 604,348
+constexpr Rect kPause{661, 322, 52, 52};   // centre 687,348
+constexpr Rect kRecord{718, 328, 64, 64};  // centre 750,360
+
+// Progress bar: 1030 long from x 120; the app fills it and puts the
+// playhead's seconds in the band under it.
+constexpr Rect kProgress{120, 70, 1030, 10};
+constexpr Rect kProgressText{120, 84, 1030, 24};
+
+// Status display: the app writes its texts into these boxes.
+constexpr Rect kDisplay{424, 114, 418, 108};
+constexpr Rect kTitleText{436, 118, 394, 30};
+constexpr Rect kInstrumentText{640, 156, 168, 26};
+constexpr Rect kRhythmText{640, 190, 168, 26};
+constexpr Rect kMaqamText{436, 156, 170, 26};
+constexpr Rect kSecText{436, 190, 82, 26};
+constexpr Rect kKeysText{522, 190, 84, 26};
+
+// Pitch bend: the control's x and rest height r; the knob is drawn centred
+// on (x + 7.5, y); its touch box is x-30..x+45, r-90..r+90.
+constexpr double kBendX = 1200, kBendRest = 225;
+constexpr Rect kBendKnob{1175.5, 207, 64, 36};  // at rest
+constexpr Rect kBendTrack{1190, 135, 35, 180};
+
+// Buttons and their panel labels.
+constexpr std::array<Control, 8> kNav = {{
+    {"btn_goto_lab", {10, 7, 118, 46}, "المكتبة"},
+    {"btn_goto_lab2", {134, 7, 118, 46}, "أونلاين"},
+    {"btn_goto_music", {258, 7, 118, 46}, "معزوفاتي"},
+    {"btn_save", {382, 7, 118, 46}, "حفظ"},
+    {"btn_goto_notat", {780, 7, 118, 46}, "النوتة"},
+    {"btn_goto_notat2", {904, 7, 118, 46}, "ورقة النوتة"},
+    {"btn_goto_train", {1028, 7, 118, 46}, "التدريب"},
+    {"btn_goto_sing", {1152, 7, 118, 46}, "الغناء"},
+}};
+constexpr Rect kBrand{510, 4, 260, 54};
+
+constexpr std::array<Control, 4> kModifiers = {{
+    {"btn_sadaa", {852, 118, 70, 50}, "الصدى"},
+    {"btn_ooktaf", {930, 118, 70, 50}, "أوكتاف"},
+    {"btn_nagamteen", {1008, 118, 70, 50}, "نغمتين"},
+    {"btn_vibration", {1086, 118, 70, 50}, "اهتزاز"},
+}};
+constexpr Control kSamble{"btn_samble", {852, 198, 70, 50}, "الأسماء"};
+constexpr Control kGotoTone{"btn_goto_tone", {930, 198, 226, 50}, ""};
+constexpr Control kGotoMkamat{"btn_goto_mkamat", {852, 274, 180, 50}, ""};
+constexpr Control kMkamSwitch{"mkam_switch", {1040, 274, 116, 50}, ""};
+constexpr Control kVolumeUp{"btn_volum_up", {72, 122, 54, 48}, ""};
+constexpr Control kVolumeDown{"btn_volum_dn", {72, 222, 54, 48}, ""};
+constexpr Control kGotoEkaa{"btn_goto_ekaa", {10, 286, 116, 50}, ""};
+
+// Indicator dots of a modifier button: up to two, centred on these points
+// (first place, second place).
+constexpr double dot_y(const Rect& b) { return b.bottom() - 8; }
+constexpr double dot_x(const Rect& b, int place, int count) {
+  return count == 1 ? b.cx() : b.cx() + (place == 0 ? -8 : 8);
+}
+// The new-songs badge on the library button (its top-left).
+constexpr Rect kBadge{104, 1, 26, 26};
+
+}  // namespace main_screen
+
+}  // namespace mk::art::layout

@@ -1,0 +1,160 @@
+#include "preview.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+
+#include "layout.h"
+#include "paint.h"
+
+namespace mk::art {
+
+namespace {
+
+using namespace layout;
+
+class Composer {
+ public:
+  explicit Composer(std::string assets) : assets_(std::move(assets)) {
+    surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1280, 720);
+    cr_ = cairo_create(surface_);
+    set_color(cr_, pal::ebony);
+    cairo_paint(cr_);
+  }
+  ~Composer() {
+    for (auto& [k, s] : cache_) cairo_surface_destroy(s);
+    cairo_destroy(cr_);
+    cairo_surface_destroy(surface_);
+  }
+  cairo_t* cr() { return cr_; }
+
+  // Draws a sprite state or a named file with its top-left at (x, y).
+  void put(const std::string& name, int state, double x, double y, double opacity = 1) {
+    std::string path = state < 0 ? name : "sprites/" + name + "/" + std::to_string(state) + ".png";
+    cairo_surface_t* s = load(path);
+    if (!s) return;
+    cairo_save(cr_);
+    cairo_translate(cr_, x, y);
+    cairo_scale(cr_, 1.0 / kDensity, 1.0 / kDensity);
+    cairo_set_source_surface(cr_, s, 0, 0);
+    cairo_paint_with_alpha(cr_, opacity);
+    cairo_restore(cr_);
+  }
+  void text(const std::string& t, const Rect& r, double size, const Rgba& c, Align a = Align::center) {
+    TextSpec s{t, r, size, false, c, a};
+    draw_text(cr_, s);
+  }
+  bool save(const std::string& path) {
+    return cairo_surface_write_to_png(surface_, path.c_str()) == CAIRO_STATUS_SUCCESS;
+  }
+
+ private:
+  cairo_surface_t* load(const std::string& path) {
+    auto it = cache_.find(path);
+    if (it != cache_.end()) return it->second;
+    cairo_surface_t* s = cairo_image_surface_create_from_png((assets_ + "/" + path).c_str());
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+      std::fprintf(stderr, "preview: missing %s\n", path.c_str());
+      cairo_surface_destroy(s);
+      s = nullptr;
+    }
+    cache_[path] = s;
+    return s;
+  }
+  std::string assets_;
+  cairo_surface_t* surface_;
+  cairo_t* cr_;
+  std::map<std::string, cairo_surface_t*> cache_;
+};
+
+void keyboard(Composer& c, const int* states, bool labels) {
+  for (int k = 0; k < 15; ++k) c.put("key_white", states[k], white_x(k), kKeyTop);
+  for (int j = 0; j < 10; ++j) c.put("key_black", states[15 + j], black_x(j), kKeyTop);
+  if (!labels) return;
+  const char* w[15] = {"C1", "D1", "E1", "F1", "G1", "A1", "B1", "C2", "D2", "E2", "F2", "G2", "A2", "B2", "C3"};
+  const char* b[10] = {"C#1", "Eb1", "F#1", "G#1", "Bb1", "C#2", "Eb2", "F#2", "G#2", "Bb2"};
+  for (int k = 0; k < 15; ++k) c.text(w[k], {white_x(k), 680, 85, 24}, 20, hex(0x555555));
+  for (int j = 0; j < 10; ++j) c.text(b[j], {black_x(j), 530, 79, 24}, 17, pal::ivory);
+}
+
+void main_preview(Composer& c) {
+  using namespace main_screen;
+  c.put("main_bg", 0, 0, 0);
+  int states[25] = {};
+  states[4] = 1;
+  states[9] = 2;
+  states[19] = 2;
+  keyboard(c, states, true);
+  // Rast on Do: E and B lowered.
+  for (int k : {2, 6, 9, 13}) c.put("qt_mark_white", 0, qt_white_cx(k) - 16, kQtWhiteY - 16);
+  c.put("Rast_Do.png", -1, 0, kScaleY);
+  c.put("key_marker", 0, 44 + 85 * 9 - 20, 667 - 20);
+  c.text("12", {44 + 85 * 9 - 20 + 1, 667 - 20 + 3, 40, 34}, 20, pal::ivory);
+  for (int t : {4, 11}) c.put("qt_mark_white", 0, kToggles[t].cx - 16, kToggles[t].cy - 16);
+  for (const auto& n : kNav) c.put(n.sprite, 0, n.r.x, n.r.y);
+  c.put("badge", 0, kBadge.x, kBadge.y);
+  for (const auto& m : kModifiers) c.put(m.sprite, m.sprite == std::string("btn_nagamteen") ? 1 : 0, m.r.x, m.r.y);
+  // Dots: release 1500 (two), dual voice on (one).
+  const Rect& rel = kModifiers[0].r;
+  for (int p = 0; p < 2; ++p) c.put("dot", 0, dot_x(rel, p, 2) - 6, dot_y(rel) - 6);
+  c.put("dot", 0, dot_x(kModifiers[2].r, 0, 1) - 6, dot_y(kModifiers[2].r) - 6);
+  c.put(kSamble.sprite, 0, kSamble.r.x, kSamble.r.y);
+  c.put("dot", 0, dot_x(kSamble.r, 0, 2) - 6, dot_y(kSamble.r) - 6);
+  c.put(kGotoTone.sprite, 0, kGotoTone.r.x, kGotoTone.r.y);
+  c.put(kGotoMkamat.sprite, 0, kGotoMkamat.r.x, kGotoMkamat.r.y);
+  c.put(kMkamSwitch.sprite, 1, kMkamSwitch.r.x, kMkamSwitch.r.y);
+  c.put(kVolumeUp.sprite, 0, kVolumeUp.r.x, kVolumeUp.r.y);
+  c.put(kVolumeDown.sprite, 0, kVolumeDown.r.x, kVolumeDown.r.y);
+  c.put(kGotoEkaa.sprite, 0, kGotoEkaa.r.x, kGotoEkaa.r.y);
+  c.put("pitchband_knob", 0, kBendKnob.x, kBendKnob.y);
+  const double f[4] = {1.0, 0.8, 0.5, 0.5};
+  const char* v[4] = {"100", "80", "100", "100"};
+  for (int n = 0; n < 4; ++n) {
+    c.put("slider_handle", 0, kSliderX[n], 235 - 120 * f[n], n == 3 ? 0.6 : 1);
+    c.text(v[n], slider_value(n), 16, pal::lcd);
+  }
+  const char* rs[4] = {"شعبي1", "شعبي2", "شرقي1", "دبكة"};
+  const char* is[4] = {"بيانو", "كيتار", "قانون", "عود"};
+  for (int i = 0; i < 4; ++i) {
+    c.put("slot", i == 0 ? 1 : 0, rhythm_slot(i).x, rhythm_slot(i).y);
+    c.text(rs[i], rhythm_slot(i), 19, pal::cream);
+    c.put("slot", i == 0 || i == 3 ? 1 : 0, instrument_slot(i).x, instrument_slot(i).y);
+    c.text(is[i], instrument_slot(i), 19, pal::cream);
+  }
+  c.put("btn_play", 1, kPlay.x, kPlay.y);
+  c.put("btn_stop", 0, kStop.x, kStop.y);
+  c.put("btn_pause", 0, kPause.x, kPause.y);
+  c.put("btn_record", 0, kRecord.x, kRecord.y);
+  // Status texts.
+  c.text("ليلة حب", kTitleText, 24, pal::lcd);
+  c.text("Piano+Aud", kInstrumentText, 19, pal::lcd, Align::right);
+  c.text("Shaaby1", kRhythmText, 19, pal::lcd, Align::right);
+  c.text("Rast_Do", kMaqamText, 19, pal::lcd, Align::right);
+  c.text("42 Sec", kSecText, 19, pal::lcd, Align::left);
+  c.text("118 Keys", kKeysText, 19, pal::lcd, Align::left);
+  // Progress bar while playing.
+  cairo_t* cr = c.cr();
+  double t = 420;
+  rounded_rect(cr, {kProgress.x, kProgress.y + 1, t, kProgress.h - 2}, 3);
+  set_color(cr, pal::emerald);
+  cairo_fill(cr);
+  circle(cr, kProgress.x + t, kProgress.cy(), 8);
+  set_color(cr, pal::ivory);
+  cairo_fill(cr);
+  c.text("17", {kProgress.x + t - 30, kProgressText.y, 60, kProgressText.h}, 19, pal::ivory);
+}
+
+}  // namespace
+
+int write_previews(const std::string& assets, const std::string& out) {
+  std::filesystem::create_directories(out);
+  int n = 0;
+  {
+    Composer c(assets);
+    main_preview(c);
+    n += c.save(out + "/main.png");
+  }
+  return n;
+}
+
+}  // namespace mk::art
