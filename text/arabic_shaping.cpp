@@ -79,15 +79,8 @@ std::size_t shape_in_place(char32_t* s, std::size_t n, Find&& find) {
     if (cur != nullptr) {
       const bool backward = joins_to_previous(cur) && is_dual_joining(prev);
       const bool forward = is_dual_joining(cur) && joins_to_previous(next);
-      char32_t form = cur->isolated;
-      if (backward && forward) {
-        form += 3;
-      } else if (backward) {
-        form += 1;
-      } else if (forward) {
-        form += 2;
-      }
-      s[i] = form;
+      // Isolated + 0, final + 1, initial + 2, medial + 3.
+      s[i] = cur->isolated + (backward ? 1 : 0) + (forward ? 2 : 0);
     }
     prev = cur;
     cur = next;
@@ -143,8 +136,8 @@ struct U32Sink {
 };
 
 struct Utf8Sink {
-  std::string& text;
-  void operator()(char32_t c) { utf8_append(text, c); }
+  char* end;
+  void operator()(char32_t c) { end = utf8_write(end, c); }
 };
 
 template <class Find>
@@ -167,17 +160,17 @@ std::string shape_utf8(std::string_view utf8, Find&& find) {
   char32_t* s = buffer.data();
   std::size_t n = 0;
   for (std::size_t pos = 0; pos < utf8.size();) s[n++] = utf8_next(utf8, pos);
-  std::string out;
   // Each code point grows by at most two bytes: a bad byte becomes a
   // three-byte U+FFFD, a two-byte letter a three-byte presentation form.
-  out.reserve(utf8.size() + 2 * n);
-  Utf8Sink sink{out};
+  std::string out(utf8.size() + 2 * n, '\0');
+  Utf8Sink sink{out.data()};
   if (n < 2) {
     for (std::size_t i = 0; i < n; ++i) sink(s[i]);
-    return out;
+  } else {
+    n = shape_in_place(s, n, find);
+    emit_reordered(s, n, sink);
   }
-  n = shape_in_place(s, n, find);
-  emit_reordered(s, n, sink);
+  out.resize(static_cast<std::size_t>(sink.end - out.data()));
   return out;
 }
 

@@ -120,12 +120,7 @@ void LetterTableCache::build() {
   built_ = true;
 }
 
-const LetterRow* LetterTableCache::find(char32_t c) {
-  if (!built_) build();
-  if (c >= kDenseFirst && c <= kDenseLast) {
-    const int slot = dense_[c - kDenseFirst];
-    return slot == 0 ? nullptr : &rows_[slot - 1];
-  }
+const LetterRow* LetterTableCache::find_sparse(char32_t c) const {
   if (!may_be_in_table(c)) return nullptr;
   for (int i = 0; i < sparse_count_; ++i) {
     if (rows_[sparse_[i]].letter == c) return &rows_[sparse_[i]];

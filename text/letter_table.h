@@ -42,10 +42,21 @@ class LetterTableCache {
  public:
   bool built() const { return built_; }
   // The row for `c`, or nullptr when `c` is not in the table.
-  const LetterRow* find(char32_t c);
+  const LetterRow* find(char32_t c) {
+    if (!built_) build();
+    if (c >= kDenseFirst && c <= kDenseLast) {
+      const int slot = dense_[c - kDenseFirst];
+      return slot == 0 ? nullptr : &rows_[slot - 1];
+    }
+    // Outside that range only "(", ")", "-" and the ligatures are in the table.
+    const bool maybe = c < kDenseFirst ? (c == 0x28 || c == 0x29 || c == 0x2D)
+                                       : (c >= 0xFEF5 && c <= 0xFEFB);
+    return maybe ? find_sparse(c) : nullptr;
+  }
 
  private:
   void build();
+  const LetterRow* find_sparse(char32_t c) const;
 
   static constexpr char32_t kDenseFirst = 0x0621;
   static constexpr char32_t kDenseLast = 0x064A;

@@ -8,12 +8,8 @@ bool is_continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
 }  // namespace
 
-char32_t utf8_next(std::string_view utf8, std::size_t& pos) {
+char32_t utf8_next_multibyte(std::string_view utf8, std::size_t& pos) {
   const auto b0 = static_cast<unsigned char>(utf8[pos]);
-  if (b0 < 0x80) {
-    ++pos;
-    return b0;
-  }
   // Sequence length and the bounds of the second byte, which rule out
   // overlong forms, surrogates and values past U+10FFFF.
   std::size_t len = 0;
@@ -72,28 +68,15 @@ std::u32string utf8_decode(std::string_view utf8) {
 }
 
 void utf8_append(std::string& out, char32_t c) {
-  if (c >= 0xD800 && (c <= 0xDFFF || c > 0x10FFFF)) c = kReplacementCharacter;
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
+  char bytes[4];
+  out.append(bytes, utf8_write(bytes, c));
 }
 
 std::string utf8_encode(std::u32string_view text) {
-  std::string out;
-  out.reserve(text.size() * 3);
-  for (char32_t c : text) utf8_append(out, c);
+  std::string out(text.size() * 4, '\0');
+  char* end = out.data();
+  for (char32_t c : text) end = utf8_write(end, c);
+  out.resize(static_cast<std::size_t>(end - out.data()));
   return out;
 }
 
