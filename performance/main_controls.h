@@ -7,7 +7,8 @@
 
 namespace mk {
 
-// Appends the main screen's record, play, pause, stop and seek controls.
+// Appends the main screen's record, play, pause and stop controls and the
+// seek bar (which draws the progress bar).
 void add_player_objects(App& app, std::vector<ObjectFactory>& objects);
 
 }  // namespace mk
