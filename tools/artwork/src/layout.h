@@ -123,4 +123,30 @@ constexpr Rect kBadge{104, 1, 26, 26};
 
 }  // namespace main_screen
 
+
+// ---- Maqam picker ----
+namespace maqam_picker {
+// Family buttons in the order Ajam, Nahawend, Hujaz, Kurd, Rast, Baiati,
+// Sekah, Saba: two rows of four, read from the right.
+constexpr Rect family(int i) { return {930 - 280.0 * (i % 4), 96 + 118.0 * (i / 4), 260, 104}; }
+// Root buttons Do .. Si, one row read from the right.
+constexpr Rect root(int i) { return {1035 - 155.0 * i, 502, 140, 90}; }
+constexpr Rect kPanel{90, 334, 1100, 128};
+constexpr Rect kRootCaption{90, 468, 1100, 30};
+constexpr Rect kTitle{0, 14, 1280, 64};
+constexpr Rect kBack{40, 632, 160, 50};
+}  // namespace maqam_picker
+
+// ---- Instrument picker ----
+namespace instrument_picker {
+// Button of catalogue position p: a 5 x 3 grid read from the top right.
+constexpr Rect button(int p) { return {1016 - 246.0 * (p % 5), 96 + 172.0 * (p / 5), 232, 160}; }
+constexpr Rect slot(int i) { return {616 + 143.0 * i, 627, 132, 50}; }
+constexpr Rect kBack{30, 627, 160, 50};
+constexpr Rect kTitle{0, 14, 1280, 64};
+constexpr Rect kSlotCaption{206, 627, 400, 50};
+// Free for the app's note while the second voice is being chosen.
+constexpr Rect kStatus{30, 22, 330, 44};
+}  // namespace instrument_picker
+
 }  // namespace mk::art::layout

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace mk::art {
 
@@ -231,7 +232,7 @@ void arabesque(cairo_t* cr, const Rect& r, double cell, const Rgba& c, double li
 namespace {
 
 PangoLayout* make_layout(cairo_t* cr, const std::string& text, double size, bool bold,
-                         const std::string& family, double spacing) {
+                         const std::string& family, double spacing, bool markup = false) {
   PangoLayout* layout = pango_cairo_create_layout(cr);
   cairo_font_options_t* fo = cairo_font_options_create();
   cairo_font_options_set_antialias(fo, CAIRO_ANTIALIAS_GRAY);
@@ -251,7 +252,11 @@ PangoLayout* make_layout(cairo_t* cr, const std::string& text, double size, bool
     pango_layout_set_attributes(layout, attrs);
     pango_attr_list_unref(attrs);
   }
-  pango_layout_set_text(layout, text.c_str(), -1);
+  if (markup) {
+    pango_layout_set_markup(layout, text.c_str(), -1);
+  } else {
+    pango_layout_set_text(layout, text.c_str(), -1);
+  }
   return layout;
 }
 
@@ -272,7 +277,7 @@ double draw_text(cairo_t* cr, const TextSpec& t) {
   PangoLayout* layout = nullptr;
   PangoRectangle ink, logical;
   for (int tries = 0; tries < 40; ++tries) {
-    layout = make_layout(cr, t.text, size, t.bold, t.family, t.letter_spacing);
+    layout = make_layout(cr, t.text, size, t.bold, t.family, t.letter_spacing, t.markup);
     if (t.wrap) {
       pango_layout_set_width(layout, int(t.box.w * PANGO_SCALE));
       pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
@@ -297,6 +302,11 @@ double draw_text(cairo_t* cr, const TextSpec& t) {
   }
   double y = t.box.y - ly;
   if (t.valign == VAlign::middle) y = t.box.cy() - h / 2 - ly;
+  if (t.markup && t.valign == VAlign::middle) {
+    // Mixed sizes: centre the letters' ink, not the tall line box.
+    double iy = ink.y / double(PANGO_SCALE), ih = ink.height / double(PANGO_SCALE);
+    y = t.box.cy() - ih / 2 - iy;
+  }
   if (t.valign == VAlign::bottom) y = t.box.bottom() - h - ly;
   if (t.shadow) {
     for (int i = 3; i >= 1; --i) {
@@ -319,6 +329,33 @@ double draw_text(cairo_t* cr, const TextSpec& t) {
   pango_cairo_show_layout(cr, layout);
   g_object_unref(layout);
   return w;
+}
+
+std::string note_markup(const std::string& name) {
+  static const char* const kSigns[] = {"𝄫", "𝄪", "𝄳", "𝄲", "♭", "♯"};
+  std::string out;
+  size_t i = 0;
+  while (i < name.size()) {
+    bool sign = false;
+    for (const char* s : kSigns) {
+      std::string_view sv(s);
+      if (name.compare(i, sv.size(), sv) == 0) {
+        out += "<span font_family=\"Noto Music\" size=\"150%\">";
+        out += sv;
+        out += "</span>";
+        i += sv.size();
+        sign = true;
+        break;
+      }
+    }
+    if (sign) continue;
+    char c = name[i++];
+    if (c == '<') out += "&lt;";
+    else if (c == '>') out += "&gt;";
+    else if (c == '&') out += "&amp;";
+    else out += c;
+  }
+  return out;
 }
 
 }  // namespace mk::art

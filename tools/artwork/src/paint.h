@@ -70,7 +70,12 @@ struct TextSpec {
   bool emboss = false;       // a light edge under, a dark edge over (printed)
   std::string family;        // empty: the house face
   double letter_spacing = 0; // in layout units
+  bool markup = false;       // text is Pango markup
 };
+
+// A note name ("Mi𝄳", "Sib") as markup with its accidental drawn large
+// enough to read next to the letters.
+std::string note_markup(const std::string& name);
 
 // Draws text and returns its drawn width in layout units.
 double draw_text(cairo_t* cr, const TextSpec& t);

@@ -144,6 +144,25 @@ void main_preview(Composer& c) {
   c.text("17", {kProgress.x + t - 30, kProgressText.y, 60, kProgressText.h}, 19, pal::ivory);
 }
 
+void tone_preview(Composer& c) {
+  using namespace instrument_picker;
+  c.put("Tone_BG.png", -1, 0, 0);
+  for (int p = 0; p < 15; ++p) c.put("inst_" + std::to_string(p), p == 3 ? 0 : 1, button(p).x, button(p).y);
+  const char* is[4] = {"بيانو", "كيتار", "قانون", "عود"};
+  for (int i = 0; i < 4; ++i) {
+    c.put("tone_slot", i == 1 ? 1 : 0, slot(i).x, slot(i).y);
+    c.text(is[i], slot(i), 21, pal::cream);
+  }
+  c.put("btn_back", 1, kBack.x, kBack.y);
+}
+
+void maqam_preview(Composer& c) {
+  c.put("Makam_BG.png", -1, 0, 0);
+  c.put("Baiati.png", -1, 0, 0);
+  c.put("Re.png", -1, 0, 0);
+  c.put("mkam_back", 1, maqam_picker::kBack.x, maqam_picker::kBack.y);
+}
+
 }  // namespace
 
 int write_previews(const std::string& assets, const std::string& out) {
@@ -153,6 +172,15 @@ int write_previews(const std::string& assets, const std::string& out) {
     Composer c(assets);
     main_preview(c);
     n += c.save(out + "/main.png");
+  }
+  struct P {
+    const char* name;
+    void (*fn)(Composer&);
+  };
+  for (const P& p : {P{"tone", tone_preview}, P{"maqam", maqam_preview}}) {
+    Composer c(assets);
+    p.fn(c);
+    n += c.save(out + "/" + p.name + ".png");
   }
   return n;
 }
