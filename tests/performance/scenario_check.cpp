@@ -1,6 +1,7 @@
 // Runs the scenario runner on a script and checks its output: every line of
 // the expectation file (blank lines and lines starting with "#" aside) must
-// occur in the output, in order, each as a part of one output line.
+// occur in the output, in order, each as a part of one output line (several
+// may be parts of the same line).
 //   usage: scenario_check RUNNER SCRIPT EXPECT
 #include <cstdio>
 #include <fstream>
@@ -46,15 +47,21 @@ int main(int argc, char** argv) {
     for (const auto& l : output) std::cerr << l << "\n";
     return 1;
   }
-  size_t at = 0;
+  // Where the search goes on: a line, and a place in it (two expectations
+  // may be parts of one line).
+  size_t at = 0, from = 0;
   for (const auto& want : expected) {
-    while (at < output.size() && output[at].find(want) == std::string::npos) ++at;
+    size_t found = std::string::npos;
+    while (at < output.size() && (found = output[at].find(want, from)) == std::string::npos) {
+      ++at;
+      from = 0;
+    }
     if (at == output.size()) {
       std::cerr << "not found (in order): " << want << "\n--- output ---\n";
       for (const auto& l : output) std::cerr << l << "\n";
       return 1;
     }
-    ++at;
+    from = found + want.size();
   }
   std::cout << expected.size() << " expectations met\n";
   return 0;
