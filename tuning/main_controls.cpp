@@ -25,7 +25,7 @@ void draw_mkam_picture(App& app) {
     app.draw().picture(app.mkamsp, tuning_layout::maqam_picture_x, tuning_layout::maqam_picture_y);
 }
 
-goto_mkamat::goto_mkamat(App& app) : Button(app, "btn_maqam", tuning_layout::maqam_button) {}
+goto_mkamat::goto_mkamat(App& app) : Button(app, "btn_goto_mkamat", tuning_layout::maqam_button) {}
 
 void goto_mkamat::released_on(int, const TouchPoint&) {
   if (app.lang == 2) app.goto_screen(screens::mkamat);

@@ -61,7 +61,7 @@ void draw_key_marks(App& app) {
     if (tonekey_sub(app, n) != 1) continue;
     int k = key_of_flag(n);
     bool black = is_black_key(k);
-    draw_mark(app, black, key_marker_x(k),
+    draw_mark(app, black, tuning_layout::mark_x(k),
               black ? tuning_layout::mark_black_y : tuning_layout::mark_white_y);
   }
 }

@@ -98,9 +98,9 @@ TEST_F(TogglesTest, MarksOnLoweredKeysAndOnTheirToggles) {
   EXPECT_EQ(count_drawn("qt_mark_white"), 6);
   EXPECT_EQ(count_drawn("qt_mark_black"), 3);
   for (int k : {2, 6, 9, 13})
-    EXPECT_TRUE(drew_at("qt_mark_white", key_marker_x(k), tuning_layout::mark_white_y)) << k;
+    EXPECT_TRUE(drew_at("qt_mark_white", tuning_layout::mark_x(k), tuning_layout::mark_white_y)) << k;
   for (int k : {15, 20})
-    EXPECT_TRUE(drew_at("qt_mark_black", key_marker_x(k), tuning_layout::mark_black_y)) << k;
+    EXPECT_TRUE(drew_at("qt_mark_black", tuning_layout::mark_x(k), tuning_layout::mark_black_y)) << k;
   EXPECT_TRUE(drew_at("qt_mark_white", 577, 299));
   EXPECT_TRUE(drew_at("qt_mark_white", 809, 300));
   EXPECT_TRUE(drew_at("qt_mark_black", 489, 261));
