@@ -149,4 +149,82 @@ constexpr Rect kSlotCaption{206, 627, 400, 50};
 constexpr Rect kStatus{30, 22, 330, 44};
 }  // namespace instrument_picker
 
+// ---- Rhythm picker ----
+namespace rhythm_picker {
+// Cell q (0..29) of a page: column i = q % 4, row j = q / 4.
+constexpr Rect cell(int q) { return {100 + 273.0 * (q % 4), 95 + 74.0 * (q / 4), 265, 60}; }
+constexpr Rect slot(int i) { return {616 + 143.0 * i, 627, 132, 50}; }
+constexpr Rect kBack{20, 20, 160, 50};
+constexpr Rect kToggle{1030, 20, 110, 50};   // btn_ekaa_stop
+constexpr Rect kStopAll{1150, 20, 110, 50};  // btn_stop_all
+constexpr Rect kNext{12, 300, 76, 120};      // btn_page_next (left: Arabic reads leftwards)
+constexpr Rect kPrev{1194, 300, 76, 120};    // btn_page_prev
+constexpr Rect kTitle{300, 14, 680, 64};
+// Cell 29 is drawn short of the quick-slot row, which covers its right end.
+constexpr double kCell29Right = 606;
+}  // namespace rhythm_picker
+
+// ---- Song list (and the upload screen's song grid) ----
+namespace song_list {
+constexpr Rect cell(int r, int c) { return {104 + 180.0 * c, 77 + 78.0 * r, 180, 78}; }
+// Paging controls home_o, U10, U1, D1, D10, END (state 0 disabled, 1 enabled).
+struct Pager {
+  const char* sprite;
+  Rect r;
+};
+constexpr std::array<Pager, 6> kPagers = {{{"btn_home", {1196, 80, 76, 60}},
+                                           {"btn_u10", {1196, 148, 76, 60}},
+                                           {"btn_u1", {1196, 216, 76, 60}},
+                                           {"btn_d1", {1196, 502, 76, 60}},
+                                           {"btn_d10", {1196, 570, 76, 60}},
+                                           {"btn_end", {1196, 638, 76, 60}}}};
+// The app writes RecentPageNo in the upper box and AllPageNo in the lower.
+constexpr Rect kPageBox{1196, 284, 76, 210};
+constexpr Rect kPageNow{1196, 316, 76, 60};
+constexpr Rect kPageAll{1196, 410, 76, 60};
+constexpr Rect kBack{20, 14, 160, 50};
+constexpr Rect kTitle{200, 8, 880, 64};
+}  // namespace song_list
+
+// ---- Library ----
+namespace library {
+constexpr Rect kList{89, 202, 1107, 342};
+constexpr double kRowH = 56;
+constexpr std::array<double, 7> kColumns = {1196, 1120, 738, 374, 294, 168, 89};
+// Class buttons: country mode, ten in two rows of five from the right.
+constexpr Rect country_class(int c) { return {986 - 222.0 * (c % 5), 8 + 54.0 * (c / 5), 210, 48}; }
+// Maqam mode: eight in two rows of four from the right, the ninth below.
+constexpr Rect maqam_class(int c) {
+  return c < 8 ? Rect{931 - 277.0 * (c % 4), 8 + 54.0 * (c / 4), 265, 48} : Rect{540, 116, 200, 48};
+}
+constexpr Rect kTabLikes{89, 166, 205, 34};   // sort by likes (left tab)
+constexpr Rect kTabNumber{1040, 166, 156, 34};  // sort by number (right tab)
+struct Button {
+  const char* sprite;
+  Rect r;
+  const char* ar;
+  const char* en;
+};
+constexpr std::array<Button, 4> kScroll = {{{"lab_top", {1204, 202, 68, 72}, "", ""},
+                                            {"lab_up", {1204, 290, 68, 72}, "", ""},
+                                            {"lab_down", {1204, 384, 68, 72}, "", ""},
+                                            {"lab_bottom", {1204, 472, 68, 72}, "", ""}}};
+constexpr std::array<Button, 4> kBottom = {{{"btn_search", {1096, 566, 100, 64}, "بحث", "Search"},
+                                            {"lab_mode", {956, 566, 100, 64}, "", ""},
+                                            {"btn_update", {816, 566, 100, 64}, "تحديث", "Update"},
+                                            {"btn_upload", {676, 566, 100, 64}, "رفع معزوفة", "Upload"}}};
+constexpr Rect kBack{89, 573, 160, 50};
+// Row pieces, relative to the row's top-left (x 89, y 201 + 56 i + yy).
+constexpr Rect kRowLike{15.5, 4, 48, 48};    // lab_like, centred in 89..168
+constexpr Rect kRowNotat{217, 4, 56, 48};    // lab_notat, centred in 294..374
+constexpr Rect kCancel{540, 470, 200, 56};   // btn_cancel of the waiting overlay
+}  // namespace library
+
+// ---- Upload: the country chooser (buttons fixed by the app) ----
+namespace upload {
+constexpr Rect country(int n) {  // n = 1..9
+  return n <= 4 ? Rect{802 - 148.0 * (n - 1), 334, 148, 60} : Rect{878 - 148.0 * (n - 5), 420, 148, 60};
+}
+}  // namespace upload
+
 }  // namespace mk::art::layout

@@ -163,6 +163,64 @@ void maqam_preview(Composer& c) {
   c.put("mkam_back", 1, maqam_picker::kBack.x, maqam_picker::kBack.y);
 }
 
+void rhythm_preview(Composer& c) {
+  using namespace rhythm_picker;
+  c.put("ekaa_page", 1, 0, 0);
+  const char* rs[4] = {"شعبي1", "شعبي2", "شرقي1", "دبكة"};
+  for (int i = 0; i < 4; ++i) {
+    c.put("ekaa_slot", i == 2 ? 1 : 0, slot(i).x, slot(i).y);
+    c.text(rs[i], slot(i), 21, pal::cream);
+  }
+  c.put("btn_back", 1, kBack.x, kBack.y);
+  c.put("btn_ekaa_stop", 1, kToggle.x, kToggle.y);
+  c.put("btn_stop_all", 0, kStopAll.x, kStopAll.y);
+  c.put("btn_page_next", 0, kNext.x, kNext.y);
+  c.put("btn_page_prev", 0, kPrev.x, kPrev.y);
+}
+
+void songs_preview(Composer& c) {
+  using namespace song_list;
+  c.put("localmusic.png", -1, 0, 0);
+  const char* names[5] = {"ليلة حب", "سماعي بياتي", "لونغا", "تمرين 1", "أغنية"};
+  for (int i = 0; i < 5; ++i) {
+    Rect r = cell(0, i);
+    c.text(std::to_string(i + 1), {r.x + 7, r.y + 7, 34, 20}, 14, pal::brass);
+    c.text(names[i], r, 20, pal::cream);
+  }
+  for (int i = 0; i < 6; ++i) c.put(kPagers[i].sprite, i >= 3 ? 1 : 0, kPagers[i].r.x, kPagers[i].r.y);
+  c.text("1", kPageNow, 30, pal::lcd);
+  c.text("2", kPageAll, 30, pal::lcd);
+  c.put("btn_back", 1, kBack.x, kBack.y);
+}
+
+void library_preview(Composer& c) {
+  using namespace library;
+  c.put("Laba.png", -1, 0, 0);
+  c.put("lab_class_hi", 0, country_class(0).x, country_class(0).y);
+  c.put("lab_tab_likes", 0, kTabLikes.x, kTabLikes.y);
+  c.put("lab_tab_number", 1, kTabNumber.x, kTabNumber.y);
+  const char* titles[6] = {"ليلة حب", "سماعي بياتي", "لونغا نهاوند", "أنا قلبي دليلي", "يا ظريف الطول", "زوروني"};
+  const char* who[6] = {"أحمد", "سارة", "علي", "منى", "حسن", "ليلى"};
+  for (int i = 0; i < 6; ++i) {
+    double y = kList.y - 1 + kRowH * i;
+    c.put("lab_row", i == 2 ? 1 : 0, kList.x, y);
+    c.text(std::to_string(i + 1), {1120, y, 76, kRowH}, 20, pal::muted);
+    c.text(titles[i], {738, y, 372, kRowH}, 22, pal::cream, Align::right);
+    c.text(who[i], {374, y, 354, kRowH}, 20, pal::muted, Align::right);
+    c.put("lab_notat", i % 3, kList.x + kRowNotat.x, y + kRowNotat.y);
+    c.text(std::to_string(40 - i * 5), {168, y, 126, kRowH}, 20, pal::cream);
+    c.put("lab_like", i == 1 ? 1 : 0, kList.x + kRowLike.x, y + kRowLike.y);
+  }
+  for (const auto& b : kScroll) c.put(b.sprite, 1, b.r.x, b.r.y);
+  for (const auto& b : kBottom) c.put(b.sprite, 0, b.r.x, b.r.y);
+  c.put("btn_back", 1, kBack.x, kBack.y);
+}
+
+void country_preview(Composer& c) {
+  c.put("PicShare_BG.png", -1, 0, 0);
+  c.put("savetasneefcountry.png", -1, 0, 0);
+}
+
 }  // namespace
 
 int write_previews(const std::string& assets, const std::string& out) {
@@ -177,7 +235,7 @@ int write_previews(const std::string& assets, const std::string& out) {
     const char* name;
     void (*fn)(Composer&);
   };
-  for (const P& p : {P{"tone", tone_preview}, P{"maqam", maqam_preview}}) {
+  for (const P& p : {P{"tone", tone_preview}, P{"maqam", maqam_preview}, P{"rhythm", rhythm_preview}, P{"songs", songs_preview}, P{"library", library_preview}, P{"country", country_preview}}) {
     Composer c(assets);
     p.fn(c);
     n += c.save(out + "/" + p.name + ".png");
