@@ -1,0 +1,100 @@
+// Renders a table of RenderJobs into NAME.wav files of a cache folder, on a
+// background thread, and tells how far it got. A stamp file holds a hash of
+// everything that decides the result (the table, the renderer's version,
+// the soundfont), so a changed renderer renders again and an unchanged one
+// is not run at all.
+//
+//   mk::BankBuilder bank({cache_dir});
+//   if (!bank.up_to_date()) bank.start();
+//   ... every frame: show bank.progress(); when bank.done():
+//       if (bank.failed()) log(bank.error()); sound.reload_missing();
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/audio/sample.h"
+#include "tools/soundbank/fluid_renderer.h"
+#include "tools/soundbank/render_job.h"
+
+namespace mk {
+
+struct BankSettings {
+  std::string cache_dir;
+  std::string soundfont = kGeneralMidiSoundfont;
+  int rate = 48000;
+  int threads = 0;  // 0: as many as suit the machine (at most 4)
+};
+
+// Renders one job to a finished sample (shaped and tuned, not yet levelled).
+// `measured_cents` (optional) gets the tuning error left, when it has a note.
+bool render_job(FluidRenderer& renderer, const RenderJob& job, Sample* out,
+                std::string* error, double* measured_cents = nullptr);
+
+// Tuning error in cents of a finished key sound against MIDI note `note`:
+// measured over its loop, or over half a second after a one-shot's attack.
+// NAN when it cannot be measured.
+double tuning_error_cents(const Sample& s, int note);
+
+// Brings every group of `jobs` to its target loudness (samples[i] belongs to
+// jobs[i]), keeping each sound's peak under full scale.
+void match_levels(const std::vector<RenderJob>& jobs, std::vector<Sample>& samples);
+
+// The loudness measure used for matching, in dB: K-weighted level of the
+// first second.
+double sound_loudness_db(const Sample& s);
+
+// The stamp of a table: changes whenever a render would.
+std::string bank_stamp(const std::vector<RenderJob>& jobs, const std::string& soundfont);
+
+// The stamp file's name inside the cache folder.
+constexpr const char* kBankStampFile = "bank.stamp";
+
+class BankBuilder {
+ public:
+  explicit BankBuilder(BankSettings settings,
+                       std::vector<RenderJob> jobs = {});  // {}: the whole bank
+  ~BankBuilder();  // cancels a render in progress and waits for it
+  BankBuilder(const BankBuilder&) = delete;
+  BankBuilder& operator=(const BankBuilder&) = delete;
+
+  // Whether the cache already holds this table's render.
+  bool up_to_date() const;
+  // Starts rendering on a background thread (does nothing when running).
+  // When the cache is up to date it is done at once.
+  void start();
+  // Renders on the calling thread; true on success.
+  bool run();
+  // Asks a running render to stop; it ends failed, the stamp not written.
+  void cancel();
+
+  // Thread-safe, for polling from the frame loop.
+  double progress() const;   // 0..1
+  bool done() const;         // finished, well or not
+  bool failed() const;
+  std::string error() const;
+  // Blocks until done.
+  void wait();
+
+  const std::vector<RenderJob>& jobs() const { return jobs_; }
+
+ private:
+  bool render_all();
+  void fail(const std::string& message);
+
+  BankSettings settings_;
+  std::vector<RenderJob> jobs_;
+  std::thread thread_;
+  std::atomic<int> finished_{0};
+  std::atomic<bool> done_{false};
+  std::atomic<bool> failed_{false};
+  std::atomic<bool> cancel_{false};
+  mutable std::mutex mutex_;
+  std::string error_;
+};
+
+}  // namespace mk

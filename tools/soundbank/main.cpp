@@ -1,0 +1,93 @@
+// maqamkeys-soundbank: renders the instrument sound bank and the jingles
+// into a folder of WAV files.
+//
+//   maqamkeys-soundbank --out DIR [--soundfont FILE] [--only NAME,NAME...]
+//                       [--threads N] [--force] [--list]
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "tools/soundbank/bank_builder.h"
+#include "tools/soundbank/instrument_bank.h"
+
+namespace {
+
+int usage() {
+  std::fprintf(stderr,
+               "usage: maqamkeys-soundbank --out DIR [--soundfont FILE] "
+               "[--only NAME,...] [--threads N] [--force] [--list]\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  mk::BankSettings settings;
+  std::string only;
+  bool force = false, list = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+    const char* v = nullptr;
+    if (a == "--out" && (v = value())) settings.cache_dir = v;
+    else if (a == "--soundfont" && (v = value())) settings.soundfont = v;
+    else if (a == "--only" && (v = value())) only = v;
+    else if (a == "--threads" && (v = value())) settings.threads = std::atoi(v);
+    else if (a == "--force") force = true;
+    else if (a == "--list") list = true;
+    else return usage();
+  }
+  std::vector<mk::RenderJob> jobs = mk::bank_jobs();
+  if (list) {
+    for (const auto& j : jobs) std::printf("%s\n", j.name.c_str());
+    return 0;
+  }
+  if (settings.cache_dir.empty()) return usage();
+  if (!only.empty()) {
+    std::vector<mk::RenderJob> picked;
+    std::stringstream names(only);
+    std::string name;
+    while (std::getline(names, name, ','))
+      for (const auto& j : jobs)
+        if (j.name == name || j.group == name) picked.push_back(j);
+    if (picked.empty()) {
+      std::fprintf(stderr, "no sound named %s\n", only.c_str());
+      return 2;
+    }
+    jobs = std::move(picked);
+  }
+  if (force) {
+    std::error_code ec;
+    std::filesystem::remove(std::filesystem::path(settings.cache_dir) / mk::kBankStampFile, ec);
+  }
+  mk::BankBuilder bank(settings, jobs);
+  if (bank.up_to_date()) {
+    std::printf("up to date: %zu sounds in %s\n", jobs.size(), settings.cache_dir.c_str());
+    return 0;
+  }
+  auto t0 = std::chrono::steady_clock::now();
+  bank.start();
+  int shown = -1;
+  while (!bank.done()) {
+    int pct = static_cast<int>(bank.progress() * 100);
+    if (pct != shown) {
+      std::fprintf(stderr, "\rrendering %3d%%", pct);
+      shown = pct;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  bank.wait();
+  double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  std::fprintf(stderr, "\r");
+  if (bank.failed()) {
+    std::fprintf(stderr, "failed: %s\n", bank.error().c_str());
+    return 1;
+  }
+  std::printf("rendered %zu sounds into %s in %.1f s\n", jobs.size(),
+              settings.cache_dir.c_str(), secs);
+  return 0;
+}
