@@ -114,10 +114,12 @@ TEST_F(PickerTest, PicturesAreReleasedWhenReplacedAndWhenTheScreenCloses) {
   EXPECT_EQ(app().mkamTonesp, kNoPicture);
 }
 
-TEST_F(PickerTest, MissingPicturesDrawNothingAndDoNotStopThePicker) {
+TEST_F(PickerTest, WithoutAFamilyNoPictureAndNoTuning) {
   app().mkamSelect = "";  // as a song could leave it
+  const int on_main = host().draw.loaded_pictures();
   enter_picker();
-  EXPECT_FALSE(drew(".png"));
+  EXPECT_EQ(host().draw.loaded_pictures(), on_main + 1) << "the background only";
+  EXPECT_EQ(app().mkamSelectsp, kNoPicture);
   tap_root("Do");  // no family: mkam is not a maqam name, every key natural
   frames(3);
   EXPECT_EQ(app().mkam, "_Do");
@@ -218,6 +220,19 @@ TEST_F(SwitchTest, TurningOffRightAfterEntryCancelsThePendingApply) {
   frames(4);
   EXPECT_EQ(app().mkamSTOP, 0);
   EXPECT_TRUE(lowered_keys().empty());
+}
+
+TEST_F(SwitchTest, AMissingScalePictureDrawsNothingButTheTuningHolds) {
+  std::filesystem::remove(files_.path() / "Rast_Do.png");
+  app().mkam = "Rast_Do";
+  reenter_main();
+  frames(2);
+  EXPECT_EQ(lowered_keys(), kRastDo);
+  EXPECT_EQ(app().mkamsp, kNoPicture);
+  for (const auto& it : host().draw.last_frame())
+    EXPECT_FALSE(it.x == tuning_layout::maqam_picture_x && it.y == tuning_layout::maqam_picture_y &&
+                 it.name.find(".png") != std::string::npos)
+        << it.name;
 }
 
 TEST_F(SwitchTest, UnrecognisedNameOrSwitchOffKeepsTheFlags) {
