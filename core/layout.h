@@ -17,6 +17,14 @@ inline constexpr float promo_size = 96;
 // Centred logo animation.
 inline constexpr float logo_width = 640, logo_height = 360;
 
+// Main screen status display.
+inline constexpr Rect status_title{436, 118, 394, 30};
+inline constexpr Rect status_instrument{640, 156, 168, 26};
+inline constexpr Rect status_rhythm{640, 190, 168, 26};
+inline constexpr Rect status_maqam{436, 156, 170, 26};
+inline constexpr Rect status_sec{436, 190, 82, 26};
+inline constexpr Rect status_keys{522, 190, 84, 26};
+
 // Main screen buttons.
 inline constexpr Rect main_goto_tone{1180, 110, 90, 60};
 

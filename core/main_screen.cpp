@@ -7,7 +7,10 @@
 #include "core/keyboard.h"
 #include "core/layout.h"
 #include "core/navigation.h"
+#include "instruments/voices.h"
 #include "library/catalogue_stamp.h"
+#include "rhythm/rhythm_catalogue.h"
+#include "tuning/tuning.h"
 #include "performance/main_controls.h"
 #include "tuning/main_controls.h"
 
@@ -28,10 +31,21 @@ void main_draw::draw() {
   d.set_background(Color{18, 14, 12, 255}, kNoPicture);
   d.picture(background_, 0, 0);
   TextStyle ts;
-  ts.color = colors::white;
+  ts.color = Color{245, 230, 200, 255};
   ts.scale = 0.8f;
-  d.text(std::to_string(std::lround(app.music_time)) + " Sec", 20, 300, ts);
-  d.text(std::to_string(app.counttime) + " Keys", 20, 326, ts);
+  ts.valign = VAlign::middle;
+  auto at = [&](const Rect& r, const std::string& text, HAlign h = HAlign::center) {
+    ts.halign = h;
+    float x = h == HAlign::center ? r.x + r.w / 2 : h == HAlign::right ? r.x + r.w : r.x;
+    d.text(text, x, r.y + r.h / 2, ts);
+  };
+  at(layout::status_sec, std::to_string(std::lround(app.music_time)) + " Sec");
+  at(layout::status_keys, std::to_string(app.counttime) + " Keys");
+  at(layout::status_title, app.select);
+  at(layout::status_instrument, instrument_line(app));
+  const std::string& rhythm = rhythm_resource_name(app.ekaaa);
+  at(layout::status_rhythm, rhythm.empty() ? std::string("-") : rhythm);
+  at(layout::status_maqam, maqam_line(app));
 }
 
 ScreenDef main_screen(App& app) {
