@@ -1,0 +1,159 @@
+#include "apps/desktop/desktop_app.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+
+#include "apps/desktop/desktop_sound.h"
+#include "apps/desktop/paths.h"
+#include "apps/desktop/settings_file.h"
+#include "apps/scenario/scenario.h"
+#include "core/app.h"
+#include "platform/sdl/host.h"
+
+namespace mk::desktop {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kStatsFrames = 600;
+constexpr int kStatsWarmup = 60;
+constexpr int kStatsMaxStartFrames = 3000;
+
+}  // namespace
+
+Percentiles percentiles(std::vector<double> v) {
+  Percentiles p;
+  if (v.empty()) return p;
+  std::sort(v.begin(), v.end());
+  auto rank = [&](double q) {
+    size_t i = static_cast<size_t>(std::ceil(q * static_cast<double>(v.size())));
+    return v[std::clamp<size_t>(i, 1, v.size()) - 1];
+  };
+  p.median = rank(0.5);
+  p.p99 = rank(0.99);
+  return p;
+}
+
+int run_desktop(const Options& o, std::ostream& out, std::ostream& err) {
+  fs::path storage = o.storage_dir.empty() ? default_storage_dir() : fs::path(o.storage_dir);
+  fs::path assets = o.assets_dir.empty() ? default_assets_dir() : fs::path(o.assets_dir);
+  fs::path settings = o.settings_file.empty() ? default_settings_file() : fs::path(o.settings_file);
+
+  Deployment deployment;
+  if (!read_settings(settings, deployment) && o.settings_file.empty()) {
+    // First run: leave a settings file with the defaults to edit.
+    write_settings(settings, deployment);
+  }
+  apply_options(o, deployment);
+
+  sdl::SdlClock sound_clock;
+  SoundSettings ss;
+  ss.folders = {storage / "sounds", assets / "sounds"};
+  ss.silent = o.silent;
+  DesktopSound sound(ss, sound_clock);
+
+  sdl::HostOptions ho;
+  ho.storage_root = storage;
+  ho.app_files = assets;
+  ho.window.width = o.width;
+  ho.window.height = o.height;
+  ho.window.fullscreen = o.fullscreen;
+  ho.window.software = o.software || o.stats;
+  ho.deployment = deployment;
+  ho.font = o.font;
+  auto host = std::make_unique<sdl::SdlHost>(ho, sound.sound());
+  if (!host->ok()) {
+    err << "maqamkeys: " << host->error() << "\n";
+    return 1;
+  }
+  host->platform().log("sound: " + sound.description());
+  auto app = std::make_unique<App>(host->platform(), host->runtime());
+
+  std::string target = o.stats && o.goto_screen.empty() ? screens::main : o.goto_screen;
+  bool went = target.empty();
+  host->before_frame = [&] {
+    sound.update();
+    if (!went && app->screen() == screens::intro) {
+      went = true;
+      app->goto_screen(target);
+    }
+  };
+  app->start();
+  if (!target.empty() && !host->runtime().has_screen(target)) {
+    err << "maqamkeys: no screen named " << target << "\n";
+    host.reset();
+    return 2;
+  }
+
+  int code = 0;
+  if (o.stats) {
+    for (int i = 0; i < kStatsMaxStartFrames && app->screen() != target; ++i) host->run(1, false);
+    host->run(kStatsWarmup, false);
+    host->clear_timings();
+    host->set_record_timings(true);
+    host->run(kStatsFrames, false);
+    std::vector<double> frame, draw;
+    for (const auto& t : host->timings()) {
+      frame.push_back(t.frame_ms);
+      draw.push_back(t.draw_ms + t.present_ms);
+    }
+    Percentiles pf = percentiles(frame), pd = percentiles(draw);
+    const auto& view = host->draw.view();
+    char line[256];
+    out << "frames: " << frame.size() << " of screen " << app->screen() << ", renderer "
+        << host->window().renderer_name() << ", " << view.output_w << "x" << view.output_h
+        << " pixels\n";
+    std::snprintf(line, sizeof line, "draw+present ms: median %.3f p99 %.3f\n", pd.median, pd.p99);
+    out << line;
+    std::snprintf(line, sizeof line, "whole frame ms: median %.3f p99 %.3f\n", pf.median, pf.p99);
+    out << line;
+  } else if (o.frames > 0) {
+    host->run(o.frames - 1);
+    if (!o.screenshot.empty()) host->set_capture(true);
+    host->run(1);
+    if (!o.screenshot.empty() && !host->save_capture(o.screenshot)) {
+      err << "maqamkeys: cannot write " << o.screenshot << "\n";
+      code = 1;
+    }
+  } else {
+    host->run();
+  }
+  // The runtime's objects go first: their destroy events still use the app.
+  host.reset();
+  app.reset();
+  return code;
+}
+
+int desktop_main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  Options o;
+  std::string error;
+  switch (parse_options(args, o, error)) {
+    case Parse::help:
+      std::cout << usage();
+      return 0;
+    case Parse::error:
+      std::cerr << "maqamkeys: " << error << "\n(maqamkeys --help lists the options)\n";
+      return 2;
+    case Parse::run:
+      break;
+  }
+  if (!o.headless_script.empty()) {
+    std::vector<std::string> s = {"maqamkeys"};
+    if (!o.storage_dir.empty()) s.insert(s.end(), {"--storage", o.storage_dir});
+    s.insert(s.end(), {"--assets", o.assets_dir.empty() ? default_assets_dir().string() : o.assets_dir});
+    s.push_back(o.headless_script);
+    std::vector<char*> sargv;
+    for (auto& a : s) sargv.push_back(a.data());
+    sargv.push_back(nullptr);
+    return scenario_main(static_cast<int>(s.size()), sargv.data());
+  }
+  return run_desktop(o, std::cout, std::cerr);
+}
+
+}  // namespace mk::desktop

@@ -1,0 +1,167 @@
+#include "apps/desktop/options.h"
+
+#include <charconv>
+
+namespace mk::desktop {
+
+namespace {
+
+bool parse_int(const std::string& s, long long& v) {
+  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+bool parse_size(const std::string& s, int& w, int& h) {
+  size_t x = s.find('x');
+  if (x == std::string::npos) return false;
+  long long a = 0, b = 0;
+  if (!parse_int(s.substr(0, x), a) || !parse_int(s.substr(x + 1), b)) return false;
+  if (a < 320 || b < 180 || a > 16384 || b > 16384) return false;
+  w = static_cast<int>(a);
+  h = static_cast<int>(b);
+  return true;
+}
+
+}  // namespace
+
+std::string usage() {
+  return R"(usage: maqamkeys [options]
+       maqamkeys --headless SCRIPT [--storage DIR] [--assets DIR]
+
+The keyboard in a window: the layout scales to the window (F11 or Alt+Enter
+toggles full screen).
+
+Folders:
+  --storage DIR             the app's storage (default $XDG_DATA_HOME/maqamkeys,
+                            or ~/.local/share/maqamkeys)
+  --assets DIR              the shipped files: pictures and sounds (default:
+                            the installed share/maqamkeys/assets, else the
+                            build's asset folder)
+  --config FILE             the settings file (default
+                            $XDG_CONFIG_HOME/maqamkeys/settings.ini)
+
+Deployment settings (each also a key of section [deployment] of the settings
+file; the command line wins):
+  --server-url URL          the library server's address
+  --access-value TEXT       the access value sent with the server's requests
+  --maker-url URL           the intro screen's first link
+  --privacy-url URL         the intro screen's second link
+  --store-url-android URL   the promotion icons' store address (Android)
+  --store-url-ios URL       the promotion icons' store address (iOS)
+
+Window:
+  --fullscreen              start in full screen
+  --size WxH                the window's size in points (default 1280x720)
+  --software                draw with SDL's software renderer
+  --font FILE               a font file to prefer for texts
+  --silent                  no sound output
+
+Runs for tests and measurements:
+  --goto SCREEN             open SCREEN (e.g. main_r) once the intro is reached
+  --frames N                run N frames, then quit
+  --screenshot FILE         with --frames: save the last frame as a PNG file
+  --stats                   print the frame time (median, 99th percentile) of
+                            600 frames of the main screen, then quit
+  --headless SCRIPT         run the scenario runner on SCRIPT ("-" for
+                            standard input) instead of the window
+
+  --help                    this text
+)";
+}
+
+Parse parse_options(const std::vector<std::string>& args, Options& o, std::string& error) {
+  struct Valued {
+    const char* name;
+    std::string* plain;
+    std::optional<std::string>* setting;
+  };
+  const Valued valued[] = {
+      {"--storage", &o.storage_dir, nullptr},
+      {"--assets", &o.assets_dir, nullptr},
+      {"--config", &o.settings_file, nullptr},
+      {"--font", &o.font, nullptr},
+      {"--goto", &o.goto_screen, nullptr},
+      {"--screenshot", &o.screenshot, nullptr},
+      {"--headless", &o.headless_script, nullptr},
+      {"--server-url", nullptr, &o.server_url},
+      {"--access-value", nullptr, &o.access_value},
+      {"--maker-url", nullptr, &o.maker_url},
+      {"--privacy-url", nullptr, &o.privacy_url},
+      {"--store-url-android", nullptr, &o.store_url_android},
+      {"--store-url-ios", nullptr, &o.store_url_ios},
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string a = args[i];
+    std::string value;
+    bool has_value = false;
+    // --name=value is the same as --name value.
+    if (size_t eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
+      value = a.substr(eq + 1);
+      a.resize(eq);
+      has_value = true;
+    }
+    auto take = [&](std::string& into) {
+      if (!has_value) {
+        if (i + 1 >= args.size()) {
+          error = a + " needs a value";
+          return false;
+        }
+        value = args[++i];
+      }
+      into = value;
+      return true;
+    };
+    if (a == "--help" || a == "-h") return Parse::help;
+    bool done = false;
+    for (const Valued& v : valued) {
+      if (a != v.name) continue;
+      std::string s;
+      if (!take(s)) return Parse::error;
+      if (v.plain) *v.plain = s;
+      if (v.setting) *v.setting = s;
+      done = true;
+      break;
+    }
+    if (done) continue;
+    if (has_value && (a == "--fullscreen" || a == "--software" || a == "--stats" ||
+                      a == "--silent")) {
+      error = a + " takes no value";
+      return Parse::error;
+    }
+    if (a == "--fullscreen") {
+      o.fullscreen = true;
+    } else if (a == "--software") {
+      o.software = true;
+    } else if (a == "--stats") {
+      o.stats = true;
+    } else if (a == "--silent") {
+      o.silent = true;
+    } else if (a == "--size") {
+      std::string s;
+      if (!take(s)) return Parse::error;
+      if (!parse_size(s, o.width, o.height)) {
+        error = "--size wants WIDTHxHEIGHT, at least 320x180: " + s;
+        return Parse::error;
+      }
+    } else if (a == "--frames") {
+      std::string s;
+      if (!take(s)) return Parse::error;
+      long long n = 0;
+      if (!parse_int(s, n) || n < 1) {
+        error = "--frames wants a positive number: " + s;
+        return Parse::error;
+      }
+      o.frames = n;
+    } else {
+      error = "unknown option: " + args[i];
+      return Parse::error;
+    }
+  }
+  if (!o.screenshot.empty() && o.frames < 0) {
+    error = "--screenshot needs --frames N";
+    return Parse::error;
+  }
+  return Parse::run;
+}
+
+}  // namespace mk::desktop

@@ -1,0 +1,37 @@
+// The desktop app's command line.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace mk::desktop {
+
+struct Options {
+  std::string storage_dir;    // "" for the default
+  std::string assets_dir;     // "" for the default
+  std::string settings_file;  // "" for the default
+  // Deployment settings given on the command line; they win over the file.
+  std::optional<std::string> server_url, access_value, maker_url, privacy_url,
+      store_url_android, store_url_ios;
+  bool fullscreen = false;
+  int width = 1280, height = 720;
+  bool software = false;
+  bool silent = false;
+  std::string font;
+  std::string goto_screen;     // opened once the intro screen is reached
+  long long frames = -1;       // run this many frames, then quit
+  std::string screenshot;      // with frames: the last frame as PNG
+  bool stats = false;
+  std::string headless_script; // run the scenario runner instead
+};
+
+enum class Parse { run, help, error };
+
+// Reads the arguments (without the program name); `error` says what was wrong.
+Parse parse_options(const std::vector<std::string>& args, Options& out, std::string& error);
+
+// The text of --help.
+std::string usage();
+
+}  // namespace mk::desktop

@@ -1,0 +1,31 @@
+// The desktop clock: milliseconds of a steady clock since the app started,
+// in whole milliseconds like the runtime's clock; the date from the local
+// time zone.
+#pragma once
+
+#include <chrono>
+#include <cmath>
+#include <ctime>
+
+#include "platform/clock.h"
+
+namespace mk::sdl {
+
+class SdlClock : public Clock {
+ public:
+  double now_ms() const override {
+    auto d = std::chrono::steady_clock::now() - start_;
+    return std::floor(std::chrono::duration<double, std::milli>(d).count());
+  }
+  DateTime date() const override {
+    std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+  }
+
+ private:
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+}  // namespace mk::sdl

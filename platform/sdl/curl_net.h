@@ -1,0 +1,60 @@
+// Desktop network on libcurl's multi interface. Requests start at once and
+// move on only when poll() runs (once a frame, from the runtime), which
+// never blocks: name lookups, connections and transfers all proceed in the
+// background of those calls. Paths are joined onto the library server's
+// address; a download goes into a temporary file beside its storage
+// destination and is renamed over it once complete, so the file appears
+// whole or not at all.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/net.h"
+#include "platform/storage.h"
+
+namespace mk::sdl {
+
+struct NetSettings {
+  long connect_timeout_s = 15;
+  long request_timeout_s = 30;   // whole GET or POST
+  long stall_timeout_s = 30;     // a download that moves no byte for this long
+};
+
+class CurlNet : public Net {
+ public:
+  CurlNet(Storage& storage, std::string base_url, NetSettings settings = {});
+  ~CurlNet() override;
+  CurlNet(const CurlNet&) = delete;
+  CurlNet& operator=(const CurlNet&) = delete;
+
+  Handle http_get(const std::string& path) override;
+  Handle http_post(const std::string& path, const std::string& form_body) override;
+  Handle download(const std::string& path, const std::string& dest) override;
+  // A network interface is up (besides loopback), or the server is this
+  // machine.
+  bool connected() const override;
+  void poll(std::vector<AsyncEvent>& out) override;
+
+  // The full address of a path.
+  std::string url_of(const std::string& path) const;
+  int in_flight() const { return static_cast<int>(transfers_.size()); }
+
+  struct Transfer;  // one request in flight (opaque)
+
+ private:
+  Handle start(std::unique_ptr<Transfer> t);
+  void fail_now(Handle h, bool download);
+  void finish(Transfer& t, int curl_code, std::vector<AsyncEvent>& out);
+
+  Storage& storage_;
+  std::string base_url_;
+  NetSettings settings_;
+  void* multi_ = nullptr;
+  std::vector<std::unique_ptr<Transfer>> transfers_;
+  std::vector<AsyncEvent> ready_;
+  Handle next_ = 1;
+};
+
+}  // namespace mk::sdl

@@ -1,0 +1,361 @@
+#include "platform/sdl/draw.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+
+namespace mk::sdl {
+
+namespace fs = std::filesystem;
+
+bool png_file_size(const fs::path& path, int& width, int& height) {
+  std::ifstream in(path, std::ios::binary);
+  unsigned char h[24];
+  if (!in.read(reinterpret_cast<char*>(h), sizeof h)) return false;
+  static const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (!std::equal(sig, sig + 8, h)) return false;
+  width = (h[16] << 24) | (h[17] << 16) | (h[18] << 8) | h[19];
+  height = (h[20] << 24) | (h[21] << 16) | (h[22] << 8) | h[23];
+  return width > 0 && height > 0;
+}
+
+namespace {
+
+Uint8 to_byte(float f) { return static_cast<Uint8>(std::lround(std::clamp(f, 0.0f, 1.0f) * 255)); }
+
+SDL_Texture* load_texture(SDL_Renderer* r, const fs::path& file) {
+  SDL_Surface* s = IMG_Load(file.string().c_str());
+  if (!s) return nullptr;
+  SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
+  SDL_FreeSurface(s);
+  if (!t) return nullptr;
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  // Pictures are drawn at about half their pixel size: smooth scaling.
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  return t;
+}
+
+}  // namespace
+
+SdlDraw::SdlDraw(SDL_Renderer* renderer, fs::path app_files)
+    : renderer_(renderer), app_files_(std::move(app_files)), text_(renderer) {}
+
+SdlDraw::~SdlDraw() {
+  if (canvas_) SDL_DestroyTexture(canvas_);
+  for (auto& p : pictures_)
+    for (SDL_Texture* t : p.textures)
+      if (t) SDL_DestroyTexture(t);
+}
+
+PictureId SdlDraw::add(Picture p) {
+  pictures_.push_back(std::move(p));
+  return static_cast<PictureId>(pictures_.size() - 1);
+}
+
+SdlDraw::Picture* SdlDraw::get(PictureId id) {
+  if (id < 0 || id >= static_cast<PictureId>(pictures_.size())) return nullptr;
+  return &pictures_[static_cast<size_t>(id)];
+}
+
+const SdlDraw::Picture* SdlDraw::get(PictureId id) const {
+  if (id < 0 || id >= static_cast<PictureId>(pictures_.size())) return nullptr;
+  return &pictures_[static_cast<size_t>(id)];
+}
+
+PictureId SdlDraw::sprite(std::string_view name) {
+  if (auto it = sprites_.find(name); it != sprites_.end()) return it->second;
+  Picture p;
+  p.name = std::string(name);
+  p.sprite = true;
+  // A name that would leave the sprite folder has no files.
+  bool plain = !name.empty() && name.find('/') == std::string_view::npos &&
+               name.find('\\') == std::string_view::npos && name != "." && name != "..";
+  if (plain) {
+    p.dir = app_files_ / "sprites" / p.name;
+    std::error_code ec;
+    while (fs::is_regular_file(p.dir / (std::to_string(p.states) + ".png"), ec)) ++p.states;
+    int w = 0, h = 0;
+    if (p.states > 0 && png_file_size(p.dir / "0.png", w, h)) {
+      p.w = static_cast<float>(w) / kPictureDensity;
+      p.h = static_cast<float>(h) / kPictureDensity;
+    }
+  }
+  p.textures.assign(static_cast<size_t>(p.states), nullptr);
+  p.tried.assign(static_cast<size_t>(p.states), false);
+  PictureId id = add(std::move(p));
+  sprites_.emplace(std::string(name), id);
+  return id;
+}
+
+int SdlDraw::picture_states(PictureId id) const {
+  const Picture* p = get(id);
+  return p && p->alive ? p->states : 0;
+}
+
+float SdlDraw::picture_width(PictureId id) const {
+  const Picture* p = get(id);
+  return p && p->alive ? p->w : 0;
+}
+
+float SdlDraw::picture_height(PictureId id) const {
+  const Picture* p = get(id);
+  return p && p->alive ? p->h : 0;
+}
+
+PictureId SdlDraw::load_picture(const std::string& path) {
+  if (path.empty() || !renderer_) return kNoPicture;
+  fs::path real = fs::path(path).is_absolute() ? fs::path(path) : app_files_ / path;
+  std::error_code ec;
+  if (!fs::is_regular_file(real, ec)) return kNoPicture;
+  SDL_Texture* t = load_texture(renderer_, real);
+  if (!t) return kNoPicture;
+  int w = 0, h = 0;
+  SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+  Picture p;
+  p.name = path;
+  p.states = 1;
+  p.w = static_cast<float>(w) / kPictureDensity;
+  p.h = static_cast<float>(h) / kPictureDensity;
+  p.textures = {t};
+  p.tried = {true};
+  return add(std::move(p));
+}
+
+void SdlDraw::release_picture(PictureId id) {
+  Picture* p = get(id);
+  if (!p || p->sprite || !p->alive) return;
+  for (SDL_Texture*& t : p->textures) {
+    if (t) SDL_DestroyTexture(t);
+    t = nullptr;
+  }
+  p->alive = false;
+  p->states = 0;
+  if (background_picture_ == id) background_picture_ = kNoPicture;
+}
+
+int SdlDraw::live_textures() const {
+  int n = 0;
+  for (const auto& p : pictures_)
+    for (SDL_Texture* t : p.textures)
+      if (t) ++n;
+  return n;
+}
+
+SDL_Texture* SdlDraw::texture(Picture& p, int state) {
+  if (state < 0 || state >= static_cast<int>(p.textures.size())) return nullptr;
+  size_t i = static_cast<size_t>(state);
+  if (!p.textures[i] && !p.tried[i] && p.sprite) {
+    p.tried[i] = true;  // a file that does not load stays absent
+    p.textures[i] = load_texture(renderer_, p.dir / (std::to_string(state) + ".png"));
+  }
+  return p.textures[i];
+}
+
+void SdlDraw::clip_to_layout() {
+  Rect r = view_.layout_pixels();
+  SDL_Rect c{static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(r.y)),
+             static_cast<int>(std::lround(r.w)), static_cast<int>(std::lround(r.h))};
+  SDL_RenderSetClipRect(renderer_, &c);
+}
+
+void SdlDraw::begin_frame() {
+  frame_start_ = SDL_GetPerformanceCounter();
+  in_frame_ = true;
+  frame_open_ = false;
+  if (renderer_ && !canvas_) SDL_SetRenderTarget(renderer_, nullptr);
+  xf_ = {view_.scale, view_.offset_x, view_.offset_y};
+}
+
+// The frame's first drawing clears the window and lays the background, so
+// that a background set by the first object drawn counts for this frame.
+void SdlDraw::open_frame() {
+  if (!renderer_ || frame_open_ || canvas_) return;
+  frame_open_ = true;
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  clip_to_layout();
+  Rect r = view_.layout_pixels();
+  SDL_FRect all{r.x, r.y, r.w, r.h};
+  SDL_SetRenderDrawColor(renderer_, background_.r, background_.g, background_.b, 255);
+  SDL_RenderFillRectF(renderer_, &all);
+  if (Picture* p = get(background_picture_); p && p->alive && p->states > 0)
+    if (SDL_Texture* t = texture(*p, 0)) {
+      SDL_SetTextureAlphaMod(t, 255);
+      SDL_RenderCopyF(renderer_, t, nullptr, &all);
+    }
+}
+
+void SdlDraw::prepare() {
+  if (!canvas_) open_frame();
+}
+
+void SdlDraw::end_frame() {
+  prepare();
+  in_frame_ = false;
+  last_draw_ms_ = static_cast<double>(SDL_GetPerformanceCounter() - frame_start_) * 1000.0 /
+                  static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+void SdlDraw::set_background(Color color, PictureId picture) {
+  background_ = color;
+  background_picture_ = picture;
+}
+
+void SdlDraw::picture(PictureId id, float x, float y, const PictureStyle& style) {
+  if (!renderer_) return;
+  Picture* p = get(id);
+  if (!p || !p->alive || p->states <= 0 || style.opacity <= 0) return;
+  int state = ((style.state % p->states) + p->states) % p->states;
+  SDL_Texture* t = texture(*p, state);
+  if (!t) return;
+  prepare();
+  int tw = 0, th = 0;
+  SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
+  float w = static_cast<float>(tw) / kPictureDensity * std::fabs(style.xscale) * xf_.s;
+  float h = static_cast<float>(th) / kPictureDensity * std::fabs(style.yscale) * xf_.s;
+  SDL_FRect dst{xf_.ox + x * xf_.s, xf_.oy + y * xf_.s, w, h};
+  int flip = SDL_FLIP_NONE;
+  // A negative scale mirrors the picture about its origin.
+  if (style.xscale < 0) {
+    dst.x -= w;
+    flip |= SDL_FLIP_HORIZONTAL;
+  }
+  if (style.yscale < 0) {
+    dst.y -= h;
+    flip |= SDL_FLIP_VERTICAL;
+  }
+  SDL_SetTextureAlphaMod(t, to_byte(style.opacity));
+  if (style.angle == 0 && flip == SDL_FLIP_NONE) {
+    SDL_RenderCopyF(renderer_, t, nullptr, &dst);
+  } else {
+    SDL_FPoint origin{style.xscale < 0 ? w : 0, style.yscale < 0 ? h : 0};
+    // SDL turns clockwise; the layout's angles turn counter-clockwise.
+    SDL_RenderCopyExF(renderer_, t, nullptr, &dst, -style.angle, &origin,
+                      static_cast<SDL_RendererFlip>(flip));
+  }
+}
+
+void SdlDraw::text(std::string_view utf8, float x, float y, const TextStyle& style) {
+  if (!renderer_ || utf8.empty() || style.color.a == 0 || style.scale <= 0) return;
+  int px = static_cast<int>(std::lround(kEmUnits * style.scale * xf_.s));
+  if (px < 2) return;
+  px = std::min(px, 1024);
+  int wrap = style.wrap_width > 0 ? static_cast<int>(std::lround(style.wrap_width * xf_.s)) : 0;
+  int align = style.halign == HAlign::left ? 0 : style.halign == HAlign::center ? 1 : 2;
+  const TextRenderer::Rendered* r = text_.render(utf8, px, wrap, align);
+  if (!r) return;
+  prepare();
+  float left = xf_.ox + x * xf_.s, top = xf_.oy + y * xf_.s;
+  float w = static_cast<float>(r->w), h = static_cast<float>(r->h);
+  if (style.halign == HAlign::center) left -= w / 2;
+  if (style.halign == HAlign::right) left -= w;
+  if (style.valign == VAlign::middle) top -= h / 2;
+  if (style.valign == VAlign::bottom) top -= h;
+  // Whole pixels, drawn one to one: the letters stay sharp.
+  SDL_Rect dst{static_cast<int>(std::lround(left)), static_cast<int>(std::lround(top)), r->w, r->h};
+  SDL_SetTextureColorMod(r->texture, style.color.r, style.color.g, style.color.b);
+  SDL_SetTextureAlphaMod(r->texture, style.color.a);
+  SDL_RenderCopy(renderer_, r->texture, nullptr, &dst);
+}
+
+void SdlDraw::fill_rect(const Rect& r, Color color) {
+  if (!renderer_ || color.a == 0 || r.w <= 0 || r.h <= 0) return;
+  prepare();
+  SDL_FRect dst{xf_.ox + r.x * xf_.s, xf_.oy + r.y * xf_.s, r.w * xf_.s, r.h * xf_.s};
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+  SDL_RenderFillRectF(renderer_, &dst);
+}
+
+void SdlDraw::fill_circle(float cx, float cy, float radius, Color color) {
+  if (!renderer_ || color.a == 0 || radius <= 0) return;
+  prepare();
+  float pcx = xf_.ox + cx * xf_.s, pcy = xf_.oy + cy * xf_.s, pr = radius * xf_.s;
+  int segments = std::clamp(static_cast<int>(pr), 16, 128);
+  std::vector<SDL_Vertex> v(static_cast<size_t>(segments) + 1);
+  std::vector<int> idx;
+  idx.reserve(static_cast<size_t>(segments) * 3);
+  SDL_Color c{color.r, color.g, color.b, color.a};
+  v[0] = SDL_Vertex{{pcx, pcy}, c, {0, 0}};
+  for (int i = 0; i < segments; ++i) {
+    double a = 2 * M_PI * i / segments;
+    v[static_cast<size_t>(i) + 1] =
+        SDL_Vertex{{pcx + pr * static_cast<float>(std::cos(a)), pcy + pr * static_cast<float>(std::sin(a))},
+                   c, {0, 0}};
+    idx.push_back(0);
+    idx.push_back(i + 1);
+    idx.push_back((i + 1) % segments + 1);
+  }
+  SDL_RenderGeometry(renderer_, nullptr, v.data(), static_cast<int>(v.size()), idx.data(),
+                     static_cast<int>(idx.size()));
+}
+
+void SdlDraw::canvas_begin(int width, int height) {
+  if (!renderer_) return;
+  if (canvas_) SDL_DestroyTexture(canvas_);
+  canvas_w_ = std::clamp(width, 1, 8192);
+  canvas_h_ = std::clamp(height, 1, 8192);
+  canvas_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                              static_cast<int>(canvas_w_ * kPictureDensity),
+                              static_cast<int>(canvas_h_ * kPictureDensity));
+  if (!canvas_) return;
+  SDL_SetTextureBlendMode(canvas_, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(canvas_, SDL_ScaleModeLinear);
+  SDL_SetRenderTarget(renderer_, canvas_);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+  SDL_RenderClear(renderer_);
+  xf_ = {kPictureDensity, 0, 0};
+}
+
+PictureId SdlDraw::canvas_end() {
+  if (!canvas_) return kNoPicture;
+  SDL_SetRenderTarget(renderer_, nullptr);
+  xf_ = {view_.scale, view_.offset_x, view_.offset_y};
+  if (frame_open_) clip_to_layout();
+  Picture p;
+  p.name = "canvas";
+  p.states = 1;
+  p.w = static_cast<float>(canvas_w_);
+  p.h = static_cast<float>(canvas_h_);
+  p.textures = {canvas_};
+  p.tried = {true};
+  canvas_ = nullptr;
+  return add(std::move(p));
+}
+
+float SdlDraw::text_width(std::string_view utf8, float scale) {
+  int px = static_cast<int>(std::lround(kEmUnits * scale * xf_.s));
+  int w = 0, h = 0;
+  text_.measure(utf8, std::max(px, 1), 0, w, h);
+  return static_cast<float>(w) / xf_.s;
+}
+
+float SdlDraw::line_height(float scale) {
+  int px = static_cast<int>(std::lround(kEmUnits * scale * xf_.s));
+  int w = 0, h = 0;
+  text_.measure("Ag", std::max(px, 1), 0, w, h);
+  return static_cast<float>(h) / xf_.s;
+}
+
+void SdlDraw::set_clip(const Rect* r) {
+  if (!renderer_ || canvas_) return;
+  if (!r) {
+    clip_to_layout();
+    return;
+  }
+  Rect l = view_.layout_pixels();
+  float x0 = std::max(l.x, xf_.ox + r->x * xf_.s), y0 = std::max(l.y, xf_.oy + r->y * xf_.s);
+  float x1 = std::min(l.x + l.w, xf_.ox + (r->x + r->w) * xf_.s);
+  float y1 = std::min(l.y + l.h, xf_.oy + (r->y + r->h) * xf_.s);
+  SDL_Rect c{static_cast<int>(std::lround(x0)), static_cast<int>(std::lround(y0)),
+             std::max(0, static_cast<int>(std::lround(x1 - x0))),
+             std::max(0, static_cast<int>(std::lround(y1 - y0)))};
+  SDL_RenderSetClipRect(renderer_, &c);
+}
+
+}  // namespace mk::sdl

@@ -1,0 +1,112 @@
+// Desktop drawing on an SDL_Renderer. Layout units are scaled to the
+// renderer's real output pixels (Viewport); pictures are PNG or JPEG files
+// rendered at twice their layout size, so a picture covers (its pixel size
+// / 2) layout units; text is rasterised at the output's pixel size, so it
+// stays sharp at any window size. Textures of loaded pictures and canvases
+// are destroyed when the picture is released.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/draw.h"
+#include "platform/sdl/text_renderer.h"
+#include "platform/sdl/viewport.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace mk::sdl {
+
+class SdlDraw : public Draw {
+ public:
+  // Layout units per em of text at scale 1: a line is then about 24 units.
+  static constexpr float kEmUnits = 20;
+  // Pixels per layout unit of the picture files.
+  static constexpr float kPictureDensity = 2;
+
+  SdlDraw(SDL_Renderer* renderer, std::filesystem::path app_files);
+  ~SdlDraw() override;
+  SdlDraw(const SdlDraw&) = delete;
+  SdlDraw& operator=(const SdlDraw&) = delete;
+
+  void set_view(const Viewport& view) { view_ = view; }
+  const Viewport& view() const { return view_; }
+  bool set_fonts(const FontFiles& files) { return text_.set_fonts(files); }
+  TextRenderer& text_renderer() { return text_; }
+
+  // Draw.
+  PictureId sprite(std::string_view name) override;
+  int picture_states(PictureId id) const override;
+  float picture_width(PictureId id) const override;
+  float picture_height(PictureId id) const override;
+  PictureId load_picture(const std::string& path) override;
+  void release_picture(PictureId id) override;
+  void begin_frame() override;
+  void end_frame() override;
+  void set_background(Color color, PictureId picture) override;
+  void picture(PictureId id, float x, float y, const PictureStyle& style) override;
+  void text(std::string_view utf8, float x, float y, const TextStyle& style) override;
+  void fill_rect(const Rect& r, Color color) override;
+  void fill_circle(float cx, float cy, float radius, Color color) override;
+  void canvas_begin(int width, int height) override;
+  PictureId canvas_end() override;
+
+  // Desktop extras, for the dialogs drawn inside the window.
+  // Size of a text in layout units at a scale (no wrapping).
+  float text_width(std::string_view utf8, float scale);
+  float line_height(float scale);
+  // Limits drawing to a layout rectangle; null lifts the limit.
+  void set_clip(const Rect* r);
+
+  // Textures of pictures alive now (sprites loaded, loaded pictures,
+  // canvases), for leak checks.
+  int live_textures() const;
+  // Milliseconds between the last begin_frame and end_frame.
+  double last_draw_ms() const { return last_draw_ms_; }
+
+ private:
+  struct Picture {
+    std::string name;
+    bool sprite = false;
+    bool alive = true;
+    int states = 0;
+    float w = 0, h = 0;  // layout units, state 0
+    std::filesystem::path dir;           // a sprite's folder
+    std::vector<SDL_Texture*> textures;  // per state; sprites load on first use
+    std::vector<bool> tried;
+  };
+  struct Transform {
+    float s = 1, ox = 0, oy = 0;
+  };
+
+  Picture* get(PictureId id);
+  const Picture* get(PictureId id) const;
+  SDL_Texture* texture(Picture& p, int state);
+  void open_frame();
+  void prepare();
+  void clip_to_layout();
+  PictureId add(Picture p);
+
+  SDL_Renderer* renderer_;
+  std::filesystem::path app_files_;
+  TextRenderer text_;
+  Viewport view_;
+  Transform xf_;
+  std::vector<Picture> pictures_;
+  std::map<std::string, PictureId, std::less<>> sprites_;
+  Color background_ = colors::black;
+  PictureId background_picture_ = kNoPicture;
+  bool in_frame_ = false, frame_open_ = false;
+  SDL_Texture* canvas_ = nullptr;
+  int canvas_w_ = 0, canvas_h_ = 0;
+  unsigned long long frame_start_ = 0;
+  double last_draw_ms_ = 0;
+};
+
+// Width and height of a PNG file from its header; false when it is not one.
+bool png_file_size(const std::filesystem::path& path, int& width, int& height);
+
+}  // namespace mk::sdl

@@ -1,0 +1,169 @@
+#include "platform/sdl/host.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <chrono>
+#include <iostream>
+#include <thread>
+
+namespace mk::sdl {
+
+namespace {
+
+double ms_since(Uint64 start) {
+  return static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000.0 /
+         static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+}  // namespace
+
+Video::Video(const WindowOptions& options) {
+  // Fingers are fingers and the mouse is the mouse: no events made from the
+  // other kind.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = std::string("cannot start SDL video: ") + SDL_GetError();
+    return;
+  }
+  up_ = true;
+  IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+  if (!window.open(options)) error = window.error();
+  // Typing goes to SDL only while a text dialog shows.
+  SDL_StopTextInput();
+}
+
+Video::~Video() {
+  window.close();
+  if (up_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+SdlHost::SdlHost(const HostOptions& o, Sound& sound)
+    : video_(o.window),
+      storage(o.storage_root, o.app_files),
+      draw(video_.window.renderer(), o.app_files),
+      net(storage, o.deployment.server_url),
+      dialogs(draw),
+      device(o.url_opener),
+      recorder(storage),
+      share(storage, [this](const std::string& where) {
+        log_lines.push_back("shared: " + where);
+        dialogs.message("Saved to " + where);
+      }),
+      platform_{input, draw, sound, clock, storage, net, dialogs, device, recorder, share,
+                o.deployment, {}},
+      runtime_(platform_) {
+  platform_.log = [this](const std::string& line) {
+    log_lines.push_back(line);
+    if (log_lines.size() > 1000) log_lines.erase(log_lines.begin(), log_lines.begin() + 500);
+    std::cerr << "maqamkeys: " << line << "\n";
+  };
+  if (!ok()) return;
+  draw.set_view(video_.window.view());
+  if (!draw.set_fonts(find_fonts(o.font))) platform_.log("no font found: texts are not drawn");
+}
+
+SdlHost::~SdlHost() {
+  if (captured_) SDL_FreeSurface(captured_);
+}
+
+void SdlHost::view_changed() {
+  video_.window.update_view();
+  draw.set_view(video_.window.view());
+}
+
+void SdlHost::toggle_fullscreen() {
+  video_.window.set_fullscreen(!video_.window.fullscreen());
+  view_changed();
+}
+
+void SdlHost::take_events() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        quit_ = true;
+        continue;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
+          view_changed();
+        } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          input.release_all();
+        }
+        continue;
+      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_DEVICE_RESET:
+        view_changed();
+        continue;
+      case SDL_KEYDOWN: {
+        SDL_Keycode k = e.key.keysym.sym;
+        bool alt_enter = (k == SDLK_RETURN) && (e.key.keysym.mod & KMOD_ALT);
+        if ((k == SDLK_F11 || alt_enter) && !e.key.repeat) {
+          toggle_fullscreen();
+          continue;
+        }
+        break;
+      }
+      default:
+        break;
+    }
+    if (dialogs.active() && dialogs.handle(e, video_.window.view())) continue;
+    input.handle(e, video_.window.view());
+  }
+}
+
+bool SdlHost::frame() {
+  if (before_frame) before_frame();
+  const Uint64 start = SDL_GetPerformanceCounter();
+  // A dialog that opened lifts the fingers on the app: it takes the input.
+  if (dialogs.active() && !dialog_shown_) input.release_all();
+  dialog_shown_ = dialogs.active();
+  take_events();
+  device.update();
+  recorder.update();
+
+  runtime_.run_frame();
+  dialogs.draw();
+  if (overlay) overlay(draw);
+
+  if (capture_) {
+    if (captured_) SDL_FreeSurface(captured_);
+    captured_ = video_.window.read_back();
+  }
+  const Uint64 before_present = SDL_GetPerformanceCounter();
+  video_.window.present();
+  if (record_timings_)
+    timings_.push_back({ms_since(start), draw.last_draw_ms(), ms_since(before_present)});
+  return !quit_;
+}
+
+void SdlHost::run(long long frames, bool paced) {
+  using clock_type = std::chrono::steady_clock;
+  auto next = clock_type::now();
+  for (long long n = 0; (frames < 0 || n < frames) && !quit_; ++n) {
+    if (!frame()) break;
+    if (!paced) continue;
+    auto period = std::chrono::duration_cast<clock_type::duration>(
+        std::chrono::duration<double>(1.0 / runtime_.frame_rate()));
+    next += period;
+    auto now = clock_type::now();
+    if (now < next) {
+      std::this_thread::sleep_until(next);
+    } else if (now - next > period) {
+      next = now;  // too far behind: do not rush to catch up
+    }
+  }
+}
+
+bool SdlHost::save_capture(const std::filesystem::path& png) const {
+  if (!captured_) return false;
+  std::error_code ec;
+  if (png.has_parent_path()) std::filesystem::create_directories(png.parent_path(), ec);
+  return IMG_SavePNG(captured_, png.string().c_str()) == 0;
+}
+
+}  // namespace mk::sdl

@@ -1,0 +1,133 @@
+// The desktop backend as one piece: a window, every facility, the app's
+// storage in a real folder, and a frame driver. The sound is given from
+// outside (the app chooses its engine), so that the backend does not depend
+// on one.
+//
+// One frame: take the window's events (to the dialog on screen, else to the
+// touch input), run the runtime's frame, draw the dialog on screen and the
+// overlay, read the pixels back when asked, present.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/runtime.h"
+#include "platform/sdl/clock.h"
+#include "platform/sdl/curl_net.h"
+#include "platform/sdl/device.h"
+#include "platform/sdl/dialogs.h"
+#include "platform/sdl/draw.h"
+#include "platform/sdl/input.h"
+#include "platform/sdl/recorder.h"
+#include "platform/sdl/share.h"
+#include "platform/sdl/window.h"
+#include "platform/storage.h"
+
+struct SDL_Surface;
+
+namespace mk::sdl {
+
+struct HostOptions {
+  std::filesystem::path storage_root;  // the app's writable folder
+  std::filesystem::path app_files;     // the shipped files (pictures, sounds)
+  WindowOptions window;
+  Deployment deployment;
+  std::string font;                    // a font file to prefer ("" for none)
+  std::string url_opener = "xdg-open";
+};
+
+// SDL's video subsystem and the window, up before the facilities that draw.
+class Video {
+ public:
+  explicit Video(const WindowOptions& options);
+  ~Video();
+  Video(const Video&) = delete;
+  Video& operator=(const Video&) = delete;
+  bool ok() const { return window.is_open(); }
+  std::string error;
+  Window window;
+
+ private:
+  bool up_ = false;
+};
+
+class SdlHost {
+ public:
+  SdlHost(const HostOptions& options, Sound& sound);
+  ~SdlHost();
+  SdlHost(const SdlHost&) = delete;
+  SdlHost& operator=(const SdlHost&) = delete;
+
+  // False when no window could be opened (no display): nothing is drawn.
+  bool ok() const { return video_.ok(); }
+  const std::string& error() const { return video_.error; }
+  Window& window() { return video_.window; }
+
+  Platform& platform() { return platform_; }
+  Runtime& runtime() { return runtime_; }
+
+  // Runs one frame; false once the window was closed or quit() was called.
+  bool frame();
+  // Runs frames at the runtime's frame rate until the window closes, or
+  // until `frames` frames ran when it is >= 0; `paced` false runs them as
+  // fast as they go.
+  void run(long long frames = -1, bool paced = true);
+  void quit() { quit_ = true; }
+  bool quitting() const { return quit_; }
+
+  // Keeps a copy of every frame's pixels from now on (read before present).
+  void set_capture(bool on) { capture_ = on; }
+  // The last frame kept (owned by the host), or null.
+  SDL_Surface* captured() const { return captured_; }
+  bool save_capture(const std::filesystem::path& png) const;
+
+  // Called at the start of every frame (the sound engine's update).
+  std::function<void()> before_frame;
+  // Draws over every frame, after the dialogs (a progress bar).
+  std::function<void(SdlDraw&)> overlay;
+
+  struct FrameTime {
+    double frame_ms = 0;  // events to present, without the pacing's wait
+    double draw_ms = 0;   // the runtime's drawing (begin_frame to end_frame)
+    double present_ms = 0;
+  };
+  void set_record_timings(bool on) { record_timings_ = on; }
+  const std::vector<FrameTime>& timings() const { return timings_; }
+  void clear_timings() { timings_.clear(); }
+
+  void toggle_fullscreen();
+
+ private:
+  void take_events();
+  void view_changed();
+
+  Video video_;
+
+ public:
+  // The facilities, for tests and the desktop app.
+  SdlClock clock;
+  SdlInput input;
+  Storage storage;
+  SdlDraw draw;
+  CurlNet net;
+  SdlDialogs dialogs;
+  SdlDevice device;
+  SdlRecorder recorder;
+  SdlShare share;
+  std::vector<std::string> log_lines;
+
+ private:
+  Platform platform_;
+  Runtime runtime_;
+  bool quit_ = false;
+  bool capture_ = false;
+  bool dialog_shown_ = false;
+  bool record_timings_ = false;
+  SDL_Surface* captured_ = nullptr;
+  std::vector<FrameTime> timings_;
+};
+
+}  // namespace mk::sdl

@@ -1,0 +1,130 @@
+#include "platform/sdl/input.h"
+
+#include <SDL_touch.h>
+
+namespace mk::sdl {
+
+int SdlInput::find(Owner owner, SDL_FingerID finger) const {
+  for (int i = 0; i < kTouchPoints; ++i)
+    if (slots_[i].owner == owner && (owner != Owner::finger || slots_[i].finger == finger))
+      return i;
+  return -1;
+}
+
+// A free slot, `preferred` first. A slot lifted since the last snapshot is
+// not reused before the snapshot reports the lift.
+int SdlInput::claim(int preferred) {
+  auto free_slot = [&](int i) {
+    return slots_[i].owner == Owner::none && !slots_[i].went_up && !slots_[i].down;
+  };
+  if (preferred >= 0 && free_slot(preferred)) return preferred;
+  for (int i = 0; i < kTouchPoints; ++i)
+    if (free_slot(i)) return i;
+  return -1;
+}
+
+void SdlInput::press(int i, float x, float y) {
+  Slot& s = slots_[i];
+  if (!s.down) s.went_down = true;
+  s.down = true;
+  s.x = x;
+  s.y = y;
+}
+
+void SdlInput::lift(int i, float x, float y) {
+  Slot& s = slots_[i];
+  s.x = x;
+  s.y = y;
+  if (s.down || s.went_down) s.went_up = true;
+  s.down = false;
+  s.owner = Owner::none;
+}
+
+bool SdlInput::handle(const SDL_Event& e, const Viewport& view) {
+  float x = 0, y = 0;
+  switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN: {
+      if (e.button.which == SDL_TOUCH_MOUSEID) return true;  // made from a finger
+      if (e.button.button != SDL_BUTTON_LEFT) return true;
+      if (find(Owner::mouse, 0) >= 0) return true;
+      int i = claim(0);
+      if (i < 0) return true;
+      view.point_to_layout(static_cast<float>(e.button.x), static_cast<float>(e.button.y), x, y);
+      slots_[i].owner = Owner::mouse;
+      press(i, x, y);
+      return true;
+    }
+    case SDL_MOUSEMOTION: {
+      if (e.motion.which == SDL_TOUCH_MOUSEID) return true;
+      int i = find(Owner::mouse, 0);
+      if (i < 0) return true;
+      view.point_to_layout(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y), x, y);
+      slots_[i].x = x;
+      slots_[i].y = y;
+      return true;
+    }
+    case SDL_MOUSEBUTTONUP: {
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return true;
+      int i = find(Owner::mouse, 0);
+      if (i < 0) return true;
+      view.point_to_layout(static_cast<float>(e.button.x), static_cast<float>(e.button.y), x, y);
+      lift(i, x, y);
+      return true;
+    }
+    case SDL_FINGERDOWN: {
+      if (find(Owner::finger, e.tfinger.fingerId) >= 0) return true;
+      int i = claim(-1);
+      if (i < 0) return true;  // three points are in use
+      view.fraction_to_layout(e.tfinger.x, e.tfinger.y, x, y);
+      slots_[i].owner = Owner::finger;
+      slots_[i].finger = e.tfinger.fingerId;
+      press(i, x, y);
+      return true;
+    }
+    case SDL_FINGERMOTION: {
+      int i = find(Owner::finger, e.tfinger.fingerId);
+      if (i < 0) return true;
+      view.fraction_to_layout(e.tfinger.x, e.tfinger.y, x, y);
+      slots_[i].x = x;
+      slots_[i].y = y;
+      return true;
+    }
+    case SDL_FINGERUP: {
+      int i = find(Owner::finger, e.tfinger.fingerId);
+      if (i < 0) return true;
+      view.fraction_to_layout(e.tfinger.x, e.tfinger.y, x, y);
+      lift(i, x, y);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+void SdlInput::release_all() {
+  for (int i = 0; i < kTouchPoints; ++i)
+    if (slots_[i].down || slots_[i].went_down) lift(i, slots_[i].x, slots_[i].y);
+}
+
+TouchSnapshot SdlInput::snapshot() {
+  TouchSnapshot out{};
+  for (int i = 0; i < kTouchPoints; ++i) {
+    Slot& s = slots_[i];
+    TouchPoint& p = out[static_cast<size_t>(i)];
+    p.x = s.x;
+    p.y = s.y;
+    if (s.went_down) {
+      p.pressed = true;
+      p.held = true;
+      s.went_down = false;
+    } else if (s.went_up) {
+      p.released = true;
+      s.went_up = false;
+    } else {
+      p.held = s.down;
+    }
+  }
+  return out;
+}
+
+}  // namespace mk::sdl

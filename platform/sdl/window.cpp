@@ -1,0 +1,89 @@
+#include "platform/sdl/window.h"
+
+#include <SDL.h>
+
+namespace mk::sdl {
+
+Window::~Window() { close(); }
+
+bool Window::open(const WindowOptions& o) {
+  close();
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  flags |= o.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+  if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             std::max(1, o.width), std::max(1, o.height), flags);
+  if (!window_) {
+    error_ = std::string("cannot open a window: ") + SDL_GetError();
+    return false;
+  }
+  SDL_SetWindowMinimumSize(window_, 320, 180);
+  Uint32 rflags = SDL_RENDERER_TARGETTEXTURE;
+  if (o.vsync) rflags |= SDL_RENDERER_PRESENTVSYNC;
+  if (!o.software) renderer_ = SDL_CreateRenderer(window_, -1, rflags | SDL_RENDERER_ACCELERATED);
+  // The software renderer always works; it is the fallback too.
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, rflags | SDL_RENDERER_SOFTWARE);
+  if (!renderer_) {
+    error_ = std::string("cannot create a renderer: ") + SDL_GetError();
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    return false;
+  }
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  fullscreen_ = o.fullscreen;
+  update_view();
+  return true;
+}
+
+void Window::close() {
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  renderer_ = nullptr;
+  window_ = nullptr;
+}
+
+std::string Window::renderer_name() const {
+  SDL_RendererInfo info;
+  if (!renderer_ || SDL_GetRendererInfo(renderer_, &info) != 0) return "";
+  return info.name ? info.name : "";
+}
+
+void Window::update_view() {
+  if (!renderer_) return;
+  int ow = 0, oh = 0, ww = 0, wh = 0;
+  SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+  SDL_GetWindowSize(window_, &ww, &wh);
+  view_ = Viewport::fit(ow, oh, ww, wh);
+}
+
+void Window::set_fullscreen(bool on) {
+  if (!window_) return;
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
+    fullscreen_ = on;
+  update_view();
+}
+
+void Window::resize(int width, int height) {
+  if (!window_) return;
+  SDL_SetWindowSize(window_, std::max(1, width), std::max(1, height));
+  update_view();
+}
+
+SDL_Surface* Window::read_back() const {
+  if (!renderer_) return nullptr;
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return nullptr;
+  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) != 0) {
+    SDL_FreeSurface(s);
+    return nullptr;
+  }
+  return s;
+}
+
+void Window::present() {
+  if (renderer_) SDL_RenderPresent(renderer_);
+}
+
+}  // namespace mk::sdl
