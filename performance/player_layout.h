@@ -26,12 +26,14 @@ inline constexpr Circle other_stop{138, 73, 50};
 inline constexpr float bar_x = 120;
 inline constexpr float bar_length = 1030;
 inline constexpr float bar_height = 10;
-inline constexpr float bar_head_radius = 16;
+inline constexpr float bar_head_radius = 8;
 
-// On the main screen the bar lies on the top strip of the keys (y 400 to
-// 437), which sounds no key and is clear of the control circles above it
-// and of the sliders' grab bands; its touch band is the whole strip.
-inline constexpr float main_bar_y = 414;  // top of the drawn bar
-inline constexpr Rect main_seek_area{bar_x, 400, bar_length + 1, 38};
+// On the main screen the bar runs under the screen buttons (y 70 to 80), the
+// playhead's seconds in the band under it (y 84 to 108), as the artwork
+// draws them. Its touch band (y 56 to 99) is clear of the buttons above and
+// of the sliders' grab bands below.
+inline constexpr float main_bar_y = 70;        // top of the drawn bar
+inline constexpr float main_bar_text_y = 96;   // centre of the seconds text
+inline constexpr Rect main_seek_area{bar_x, 56, bar_length + 1, 44};
 
 }  // namespace mk::layout

@@ -42,7 +42,7 @@ ProgressView progress_update(App& app) {
   return v;
 }
 
-void draw_progress_bar(App& app, float y) {
+void draw_progress_bar(App& app, float y, float text_y) {
   const ProgressView v = progress_update(app);
   if (!v.shown) return;
   Draw& d = app.draw();
@@ -54,10 +54,10 @@ void draw_progress_bar(App& app, float y) {
   d.fill_circle(cx, cy, layout::bar_head_radius, kHead);
   TextStyle ts;
   ts.color = colors::white;
-  ts.scale = 0.7f;
+  ts.scale = 0.8f;
   ts.halign = HAlign::center;
   ts.valign = VAlign::middle;
-  d.text(std::to_string(v.seconds), cx, cy, ts);
+  d.text(std::to_string(v.seconds), cx, text_y, ts);
 }
 
 }  // namespace mk

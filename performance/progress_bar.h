@@ -19,8 +19,9 @@ ProgressView progress_update(App& app);
 // The bar position of an elapsed playing time (0 for a length of 0).
 double progress_at(const AppState& s, double elapsed_ms);
 
-// Updates t and draws the bar with its top at y: the track, the part played
-// (playing or paused colour) and the playhead with the position in seconds.
-void draw_progress_bar(App& app, float y);
+// Updates t and draws the bar with its top at bar_y: the track, the part
+// played (playing or paused colour) and the playhead, with the position in
+// seconds centred under it at text_y.
+void draw_progress_bar(App& app, float bar_y, float text_y);
 
 }  // namespace mk

@@ -27,9 +27,10 @@ void seek(App& app) {
   app.sound().stop_all();
 }
 
-NAVzone::NAVzone(App& app, Rect band, float bar_y) : AppObject(app), bar_y_(bar_y) {
+NAVzone::NAVzone(App& app, Rect band, float bar_y, float text_y)
+    : AppObject(app), bar_y_(bar_y), text_y_(text_y) {
   area = band;
-  depth = 10;  // over the keys
+  depth = 10;  // over the background and the status display
 }
 
 bool NAVzone::on_bar(const TouchPoint& p) const {
@@ -68,6 +69,6 @@ void NAVzone::released_on(int touch, const TouchPoint& p) {
   seek(app);
 }
 
-void NAVzone::draw() { draw_progress_bar(app, bar_y_); }
+void NAVzone::draw() { draw_progress_bar(app, bar_y_, text_y_); }
 
 }  // namespace mk

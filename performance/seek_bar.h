@@ -17,7 +17,8 @@ void seek(App& app);
 // is under way or paused (PKS 1). It also draws the progress bar.
 class NAVzone : public AppObject {
  public:
-  explicit NAVzone(App& app, Rect band = layout::main_seek_area, float bar_y = layout::main_bar_y);
+  explicit NAVzone(App& app, Rect band = layout::main_seek_area, float bar_y = layout::main_bar_y,
+                   float text_y = layout::main_bar_text_y);
   const char* kind() const override { return "NAVzone"; }
   void held_on(int touch, const TouchPoint& p) override;
   void touch_released(int touch, const TouchPoint& p) override;
@@ -27,7 +28,7 @@ class NAVzone : public AppObject {
  private:
   bool on_bar(const TouchPoint& p) const;
 
-  float bar_y_;
+  float bar_y_, text_y_;
   std::array<bool, kTouchPoints> dragging_{};
 };
 

@@ -19,7 +19,7 @@ class PauseSeek : public PerfTest {
   // The text drawn at the playhead, or "" when none.
   std::string playhead_text() {
     for (const auto& it : host().draw.last_frame())
-      if (it.kind == headless::DrawItem::Kind::text && it.y == kBarY &&
+      if (it.kind == headless::DrawItem::Kind::text && it.y == layout::main_bar_text_y &&
           std::abs(it.x - (layout::bar_x + app().t)) < 1e-3)
         return it.name;
     return "";
