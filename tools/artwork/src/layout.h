@@ -227,4 +227,82 @@ constexpr Rect country(int n) {  // n = 1..9
 }
 }  // namespace upload
 
+// ---- Start-up and intro ----
+namespace intro {
+constexpr Rect kLogo{320, 140, 640, 440};  // logo states, centred
+constexpr Rect kEnter{490, 478, 300, 80};
+constexpr Rect kLinkMaker{40, 640, 230, 52};
+constexpr Rect kLinkPrivacy{1010, 640, 230, 52};
+constexpr Rect kPromo1{110, 290, 96, 96};  // swing about their centres
+constexpr Rect kPromo2{1074, 290, 96, 96};
+constexpr Rect kLang{1150, 20, 110, 46};
+}  // namespace intro
+
+// ---- Staff notation view (notat_r) ----
+namespace notation {
+// Staff point of white note n (0 = C1 .. 14 = C3): a treble staff with C1
+// on the ledger line below it; symbols enter at x = kPointX.
+constexpr double kPointX = 1180;
+constexpr double point_y(int n) { return 330 - 9.0 * n; }
+constexpr double kReadingX = 300;
+// A note symbol (sprite smbl) is drawn with its notehead centre on the point:
+// top-left = point - kSmblHead.
+constexpr double kSmblW = 56, kSmblH = 80, kSmblHeadX = 34, kSmblHeadY = 40;
+constexpr Rect kBack{10, 5, 160, 50};
+constexpr Rect kPlay{190, 4, 52, 52};    // play_notat: btn_play_small
+constexpr Rect kStop{250, 4, 52, 52};    // StopPlay11: btn_stop_small
+constexpr Rect kPause{310, 4, 52, 52};   // pause indicator: btn_pause_small
+constexpr Rect kAuto{930, 5, 160, 50};   // auto_o: btn_auto (1 selected)
+constexpr Rect kManual{1100, 5, 160, 50};  // manual_o: btn_manual (1 selected)
+constexpr Rect kSpeedText{380, 8, 90, 44};
+constexpr Rect kTitleText{480, 8, 440, 44};
+}  // namespace notation
+
+// ---- Sheet view (notat2_r); touch areas fixed by the app ----
+namespace sheet {
+constexpr Rect kSpeedUp{260, 9, 40, 31};
+constexpr Rect kSpeedDown{260, 60, 40, 30};
+constexpr Rect kSpeedText{260, 40, 40, 20};
+constexpr Rect kPlay{30, 56, 105, 29};   // notat2_play: 0 halted, 1 scrolling
+constexpr Rect kStop{135, 56, 105, 34};  // notat2_stop
+constexpr Rect kShare{1100, 40, 160, 50};  // btn_share
+constexpr Rect kBack{920, 40, 160, 50};
+constexpr Rect kTitleText{320, 20, 580, 50};
+constexpr Rect kPaper{0, 150, 1280, 220};  // where the strips scroll
+}  // namespace sheet
+
+// ---- Training view: transport centres fixed by the app ----
+namespace training {
+constexpr Rect kPlay{31, 34, 76, 76};    // centre 69,72
+constexpr Rect kStop{109, 44, 58, 58};   // centre 138,73
+constexpr Rect kPause{179, 46, 52, 52};  // centre 205,72
+constexpr Rect kAuto{780, 10, 150, 50};
+constexpr Rect kManual{940, 10, 150, 50};
+constexpr Rect kSpeedDown{260, 20, 60, 52};  // spd_down_o: btn_speed_dn
+constexpr Rect kSpeedUp{420, 20, 60, 52};    // spd_up_o: btn_speed_up
+constexpr Rect kSpeedText{320, 20, 100, 52};
+constexpr Rect kBack{1100, 10, 160, 50};   // back_training
+constexpr Rect kTitleText{500, 14, 270, 44};
+constexpr double kLaneTop = 96;
+}  // namespace training
+
+// ---- Voice recorder (record_r) and its takes (mysongs_r) ----
+namespace voice {
+constexpr Rect kRecord{520, 300, 64, 64};     // rec_record: 0 idle, 1 lit
+constexpr Rect kPlay{602, 298, 76, 76};       // rec_play: 0, 1 playing
+constexpr Rect kStop{696, 303, 58, 58};       // btn_stop
+constexpr Rect kSave{790, 306, 120, 50};      // btn_rec_save
+constexpr Rect kTextUp{1000, 130, 60, 52};    // rec_text_up
+constexpr Rect kTextDown{1000, 230, 60, 52};  // rec_text_down
+constexpr Rect kLyrics{220, 110, 770, 180};   // three lines of sung text
+constexpr Rect kMySongs{1100, 5, 170, 50};    // goto_mysongs
+constexpr Rect kBack{10, 5, 160, 50};         // back_main_o
+constexpr Rect kTitleText{200, 8, 880, 44};
+// Takes: 4 x 4 slots, slot n = column from the right + 4 * row.
+constexpr Rect take(int n) { return {940 - 280.0 * (n % 4), 110 + 120.0 * (n / 4), 260, 100}; }
+constexpr Rect kTakesStop{500, 600, 130, 60};    // btn_takes_stop
+constexpr Rect kTakesDelete{650, 600, 130, 60};  // btn_delete
+constexpr Rect kTakesBack{10, 5, 160, 50};       // back_recsongs_o: btn_back
+}  // namespace voice
+
 }  // namespace mk::art::layout

@@ -221,6 +221,85 @@ void country_preview(Composer& c) {
   c.put("savetasneefcountry.png", -1, 0, 0);
 }
 
+void intro_preview(Composer& c) {
+  using namespace intro;
+  c.put("intro_bg", 0, 0, 0);
+  c.put("btn_enter", 0, kEnter.x, kEnter.y);
+  c.put("btn_link_maker", 0, kLinkMaker.x, kLinkMaker.y);
+  c.put("btn_link_privacy", 0, kLinkPrivacy.x, kLinkPrivacy.y);
+  c.put("promo_1", 0, kPromo1.x, kPromo1.y);
+  c.put("promo_2", 0, kPromo2.x, kPromo2.y);
+  c.put("btn_lang", 0, kLang.x, kLang.y);
+}
+
+void logo_preview(Composer& c) {
+  c.put("splash_bg", 0, 0, 0);
+  // Four frames of the animation side by side, then the final one.
+  for (int i = 0; i < 4; ++i) {
+    cairo_save(c.cr());
+    cairo_translate(c.cr(), 10 + i * 320, 10);
+    cairo_scale(c.cr(), 0.45, 0.45);
+    c.put("logo", i * 5 + 3, 0, 0);
+    cairo_restore(c.cr());
+  }
+  c.put("logo", 22, intro::kLogo.x, intro::kLogo.y + 80);
+}
+
+void notation_preview(Composer& c) {
+  using namespace notation;
+  c.put("notat_bg", 0, 0, 0);
+  int states[25] = {};
+  states[2] = 2;
+  keyboard(c, states, false);
+  const int notes[6] = {0, 2, 4, 7, 9, 14};
+  for (int i = 0; i < 6; ++i) {
+    int n = notes[i];
+    c.put("smbl", (n >= 8 ? 4 : 0) + (i % 4), 360 + i * 130 - kSmblHeadX, point_y(n) - kSmblHeadY);
+  }
+  c.put("btn_back", 1, kBack.x, kBack.y);
+  c.put("btn_play_small", 1, kPlay.x, kPlay.y);
+  c.put("btn_stop_small", 0, kStop.x, kStop.y);
+  c.put("btn_pause_small", 0, kPause.x, kPause.y);
+  c.put("btn_auto", 1, kAuto.x, kAuto.y);
+  c.put("btn_manual", 0, kManual.x, kManual.y);
+  c.text("100", kSpeedText, 22, pal::lcd);
+  c.text("ليلة حب", kTitleText, 24, pal::cream);
+}
+
+void training_preview(Composer& c) {
+  using namespace training;
+  c.put("training_bg", 0, 0, 0);
+  int states[25] = {};
+  keyboard(c, states, false);
+  c.put("btn_play", 1, kPlay.x, kPlay.y);
+  c.put("btn_stop", 0, kStop.x, kStop.y);
+  c.put("btn_pause", 0, kPause.x, kPause.y);
+  c.put("btn_auto", 0, kAuto.x, kAuto.y);
+  c.put("btn_manual", 1, kManual.x, kManual.y);
+  c.put("btn_speed_dn", 0, kSpeedDown.x, kSpeedDown.y);
+  c.put("btn_speed_up", 0, kSpeedUp.x, kSpeedUp.y);
+  c.put("btn_back", 1, kBack.x, kBack.y);
+  c.text("100", kSpeedText, 24, pal::lcd);
+}
+
+void voice_preview(Composer& c) {
+  using namespace voice;
+  c.put("record_bg", 0, 0, 0);
+  int states[25] = {};
+  keyboard(c, states, false);
+  c.put("rec_record", 1, kRecord.x, kRecord.y);
+  c.put("rec_play", 0, kPlay.x, kPlay.y);
+  c.put("btn_stop", 0, kStop.x, kStop.y);
+  c.put("btn_rec_save", 0, kSave.x, kSave.y);
+  c.put("rec_text_up", 0, kTextUp.x, kTextUp.y);
+  c.put("rec_text_down", 0, kTextDown.x, kTextDown.y);
+  c.put("btn_goto_mysongs", 0, kMySongs.x, kMySongs.y);
+  c.put("btn_back", 1, kBack.x, kBack.y);
+  c.text("يا ليل يا عين", {kLyrics.x, kLyrics.y + 10, kLyrics.w, 50}, 22, pal::muted);
+  c.text("قلبي يحبك يا حبيبي", {kLyrics.x, kLyrics.y + 62, kLyrics.w, 56}, 28, pal::lcd);
+  c.text("والليل طويل", {kLyrics.x, kLyrics.y + 120, kLyrics.w, 50}, 22, pal::muted);
+}
+
 }  // namespace
 
 int write_previews(const std::string& assets, const std::string& out) {
@@ -235,7 +314,7 @@ int write_previews(const std::string& assets, const std::string& out) {
     const char* name;
     void (*fn)(Composer&);
   };
-  for (const P& p : {P{"tone", tone_preview}, P{"maqam", maqam_preview}, P{"rhythm", rhythm_preview}, P{"songs", songs_preview}, P{"library", library_preview}, P{"country", country_preview}}) {
+  for (const P& p : {P{"tone", tone_preview}, P{"maqam", maqam_preview}, P{"rhythm", rhythm_preview}, P{"songs", songs_preview}, P{"library", library_preview}, P{"country", country_preview}, P{"intro", intro_preview}, P{"logo", logo_preview}, P{"notation", notation_preview}, P{"training", training_preview}, P{"voice", voice_preview}}) {
     Composer c(assets);
     p.fn(c);
     n += c.save(out + "/" + p.name + ".png");
