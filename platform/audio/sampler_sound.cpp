@@ -8,6 +8,11 @@
 #include <mutex>
 #include <thread>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#include <xmmintrin.h>
+#endif
+
 namespace mk {
 
 namespace {
@@ -15,6 +20,10 @@ namespace {
 constexpr int kBlock = 256;          // frames mixed per inner pass
 constexpr double kMinPitch = 1.0 / 64;
 constexpr double kMaxPitch = 16.0;
+constexpr int64_t kOne = int64_t{1} << 32;  // 1.0 in 32.32 fixed point
+constexpr float kFrac = 1.0f / 4294967296.0f;
+
+inline int64_t fixed(double ratio) { return static_cast<int64_t>(std::llround(ratio * kOne)); }
 
 // 4-point cubic Hermite (Catmull-Rom) through x0..x1 at t in [0, 1).
 inline float hermite(float xm1, float x0, float x1, float x2, float t) {
@@ -22,6 +31,48 @@ inline float hermite(float xm1, float x0, float x1, float x2, float t) {
   float c2 = xm1 - 2.5f * x0 + 2.0f * x1 - 0.5f * x2;
   float c3 = 0.5f * (x2 - xm1) + 1.5f * (x0 - x1);
   return ((c3 * t + c2) * t + c1) * t + x0;
+}
+
+// Mixes k frames of a mono sample into `mono`, reading x[idx-1 .. idx+2]
+// for every frame without bounds checks (the caller made sure they hold).
+void mono_run(const float* d, int64_t& pos, int64_t& step, int64_t dstep,
+              const float* g, float* mono, int k) {
+  int i = 0;
+#if defined(__SSE2__)
+  // Four frames at a time: each frame's four taps are one unaligned load;
+  // a transpose turns them into tap vectors.
+  const __m128 half = _mm_set1_ps(0.5f), one_half = _mm_set1_ps(1.5f);
+  const __m128 two = _mm_set1_ps(2.0f), two_half = _mm_set1_ps(2.5f);
+  const __m128 frac = _mm_set1_ps(1.0f / 16777216.0f);
+  for (; i + 4 <= k; i += 4) {
+    int64_t p0 = pos, p1 = p0 + step, p2 = p1 + step + dstep, p3 = p2 + step + 2 * dstep;
+    pos = p3 + step + 3 * dstep;
+    step += 4 * dstep;
+    __m128 a = _mm_loadu_ps(d + (p0 >> 32) - 1);
+    __m128 b = _mm_loadu_ps(d + (p1 >> 32) - 1);
+    __m128 c = _mm_loadu_ps(d + (p2 >> 32) - 1);
+    __m128 e = _mm_loadu_ps(d + (p3 >> 32) - 1);
+    _MM_TRANSPOSE4_PS(a, b, c, e);  // a = x[-1], b = x[0], c = x[1], e = x[2]
+    __m128i fi = _mm_set_epi32(static_cast<int>(static_cast<uint32_t>(p3) >> 8),
+                               static_cast<int>(static_cast<uint32_t>(p2) >> 8),
+                               static_cast<int>(static_cast<uint32_t>(p1) >> 8),
+                               static_cast<int>(static_cast<uint32_t>(p0) >> 8));
+    __m128 t = _mm_mul_ps(_mm_cvtepi32_ps(fi), frac);
+    __m128 c1 = _mm_mul_ps(half, _mm_sub_ps(c, a));
+    __m128 c2 = _mm_sub_ps(_mm_add_ps(_mm_sub_ps(a, _mm_mul_ps(two_half, b)), _mm_mul_ps(two, c)),
+                           _mm_mul_ps(half, e));
+    __m128 c3 = _mm_add_ps(_mm_mul_ps(half, _mm_sub_ps(e, a)), _mm_mul_ps(one_half, _mm_sub_ps(b, c)));
+    __m128 y = _mm_add_ps(_mm_mul_ps(_mm_add_ps(_mm_mul_ps(_mm_add_ps(_mm_mul_ps(c3, t), c2), t), c1), t), b);
+    _mm_storeu_ps(mono + i, _mm_add_ps(_mm_loadu_ps(mono + i), _mm_mul_ps(y, _mm_loadu_ps(g + i))));
+  }
+#endif
+  for (; i < k; ++i) {
+    const float* p = d + (pos >> 32) - 1;
+    float t = static_cast<float>(static_cast<uint32_t>(pos)) * kFrac;
+    mono[i] += hermite(p[0], p[1], p[2], p[3], t) * g[i];
+    pos += step;
+    step += dstep;
+  }
 }
 
 }  // namespace
@@ -151,8 +202,9 @@ struct SamplerSound::Voice {
   SoundId sound = kNoSound;
   InstanceId instance = kNoInstance;
   const Sample* sample = nullptr;
-  double pos = 0;            // in frames of the sample
-  double rate = 1;
+  int64_t pos = 0;           // in frames of the sample, 32.32 fixed point
+  int64_t step = kOne;       // frames per output frame, 32.32
+
   float env = 1;             // de-click envelope
   float env_step = 0;
   int env_left = 0;
@@ -198,6 +250,7 @@ SamplerSound::SamplerSound(const SamplerSettings& settings, SampleSource source)
   slots_.resize(static_cast<size_t>(settings_.max_sounds));
   voices_.resize(static_cast<size_t>(voice_slots));
   gains_.resize(kBlock);
+  mono_.resize(kBlock);
   fading_.resize(static_cast<size_t>(settings_.max_sounds));
   unsent_.resize(static_cast<size_t>(voice_slots * 4 + 1024));
   if (source) loader_ = std::make_unique<SampleLoader>(std::move(source), settings_.rate);
@@ -511,7 +564,7 @@ void SamplerSound::start_voice(const Command& c) {
   v->loop = c.loop;
   v->sound = c.sound;
   v->instance = c.instance;
-  v->rate = s.pitch;
+  v->step = fixed(s.pitch);
   v->order = order_++;
 }
 
@@ -610,7 +663,7 @@ void SamplerSound::advance_fades(int frames) {
   }
 }
 
-void SamplerSound::render_voice(Voice& v, float* out, int n) {
+void SamplerSound::render_voice(Voice& v, float* out, float* mono, int n) {
   const Slot& slot = slots_[static_cast<size_t>(v.sound)];
   if (v.state == Voice::kPending) {
     if (!slot.known) return;
@@ -621,117 +674,118 @@ void SamplerSound::render_voice(Voice& v, float* out, int n) {
     v.sample = slot.sample;
     v.state = Voice::kPlaying;
     v.pos = 0;
-    v.rate = slot.pitch;
+    v.step = fixed(slot.pitch);
   }
   if (v.state == Voice::kPaused || !v.sample) return;
 
-  // Per-frame gain: the sound's fade times the voice's de-click envelope.
+  // Per-frame gain: the sound's fade times the voice's de-click envelope,
+  // two straight-line ramps that may end within the block.
   float* g = gains_.data();
-  float peak = 0;
-  {
-    double sg = slot.gain;
-    int64_t sleft = slot.left;
-    float env = v.env;
-    int eleft = v.env_left;
-    for (int i = 0; i < n; ++i) {
-      float gi = static_cast<float>(sleft > 0 ? sg : slot.target) * env;
-      g[i] = gi;
-      peak = std::max(peak, gi);
-      if (sleft > 0) {
-        sg += slot.step;
-        --sleft;
-      }
-      if (eleft > 0) {
-        env += v.env_step;
-        if (--eleft == 0) env = v.env_step < 0 ? 0.0f : 1.0f;
-      }
-    }
-    v.env = env;
-    v.env_left = eleft;
+  const int sn = static_cast<int>(std::min<int64_t>(slot.left, n));
+  const int en = std::min(v.env_left, n);
+  const float s0 = slot.gain, ss = static_cast<float>(slot.step), st = slot.target;
+  const float e0 = v.env, es = v.env_step;
+  const float ef = v.env_left > 0 ? (es < 0 ? 0.0f : 1.0f) : v.env;
+  for (int i = 0; i < n; ++i) {
+    float sv = i < sn ? s0 + ss * static_cast<float>(i) : st;
+    float ev = i < en ? e0 + es * static_cast<float>(i) : ef;
+    g[i] = sv * ev;
   }
+  // Each ramp's largest value is at one of its ends.
+  const float s_last = n - 1 < sn ? s0 + ss * static_cast<float>(n - 1) : st;
+  const float e_last = n - 1 < en ? e0 + es * static_cast<float>(n - 1) : ef;
+  const float peak = std::max(s0, s_last) * std::max(e0, e_last);
+  v.env = n < v.env_left ? e0 + es * static_cast<float>(n) : ef;
+  v.env_left = std::max(0, v.env_left - n);
 
   const Sample& s = *v.sample;
   const float* d = s.data.data();
   const int64_t frames = s.frames();
   const int64_t ls = s.loop_begin();
   const int64_t le = s.loop_finish();
-  const double len = static_cast<double>(le - ls);
+  const int64_t len = le - ls;
   const int64_t limit = v.loop ? le : frames;
-  const double r0 = v.rate;
-  const double dr = (slot.pitch - r0) / n;
-  double pos = v.pos;
-  double rate = r0;
+  const int64_t limit_fp = limit << 32;
+  // The rate glides to the sound's pitch over this block.
+  const int64_t step_end = fixed(slot.pitch);
+  const int64_t dstep = (step_end - v.step) / n;
+  const int64_t step_max = std::max(v.step, step_end);
+  int64_t pos = v.pos;
+  int64_t step = v.step;
   bool ended = false;
+
+  auto wrap = [&]() {
+    if (pos >= limit_fp) {
+      if (v.loop) {
+        pos = (ls << 32) + (pos - (ls << 32)) % (len << 32);
+        v.looped = true;
+      } else {
+        ended = true;
+      }
+    }
+  };
 
   if (peak <= 0) {
     // Silent for the whole block: only move on.
-    for (int i = 0; i < n; ++i) {
-      rate += dr;
-      pos += rate;
-    }
-    if (v.loop) {
-      if (pos >= le) {
-        pos = ls + std::fmod(pos - ls, len);
-        v.looped = true;
-      }
-    } else if (pos >= frames) {
-      ended = true;
+    for (int i = 0; i < n && !ended; ++i) {
+      pos += step;
+      step += dstep;
+      wrap();
     }
   } else {
     auto at = [&](int64_t j, int ch) -> float {
       if (v.loop) {
         if (j >= le) {
-          j = ls + (j - le) % (le - ls);
+          j = ls + (j - le) % len;
         } else if (j < ls && v.looped) {
-          j = le - 1 - ((ls - 1 - j) % (le - ls));
+          j = le - 1 - ((ls - 1 - j) % len);
         }
       }
       if (j < 0 || j >= frames) return 0.0f;
       return d[j * s.channels + ch];
     };
-    const int64_t lo = (v.loop && v.looped) ? ls + 1 : 1;
-    for (int i = 0; i < n; ++i) {
-      int64_t idx = static_cast<int64_t>(pos);
-      float t = static_cast<float>(pos - static_cast<double>(idx));
+    // Fast runs read x[idx-1 .. idx+2] straight from the data: they last
+    // while idx + 2 < limit. Frames near the ends go one by one.
+    const int64_t fast_end = (limit - 2) << 32;  // pos must stay below
+    int i = 0;
+    while (i < n && !ended) {
+      int64_t idx = pos >> 32;
+      const int64_t lo = (v.loop && v.looped) ? ls + 1 : 1;
+      if (idx >= lo && pos < fast_end) {
+        int64_t room = (fast_end - 1 - pos) / step_max + 1;
+        int k = static_cast<int>(std::min<int64_t>(room, n - i));
+        if (s.channels == 1) {
+          mono_run(d, pos, step, dstep, g + i, mono + i, k);
+          i += k;
+        } else {
+          for (int e = i + k; i < e; ++i) {
+            const float* p = d + 2 * ((pos >> 32) - 1);
+            float t = static_cast<float>(static_cast<uint32_t>(pos)) * kFrac;
+            out[2 * i] += hermite(p[0], p[2], p[4], p[6], t) * g[i];
+            out[2 * i + 1] += hermite(p[1], p[3], p[5], p[7], t) * g[i];
+            pos += step;
+            step += dstep;
+          }
+        }
+        wrap();
+        continue;
+      }
+      float t = static_cast<float>(static_cast<uint32_t>(pos)) * kFrac;
       float gi = g[i];
       if (s.channels == 1) {
-        float y;
-        if (idx >= lo && idx + 2 < limit) {
-          const float* p = d + idx - 1;
-          y = hermite(p[0], p[1], p[2], p[3], t);
-        } else {
-          y = hermite(at(idx - 1, 0), at(idx, 0), at(idx + 1, 0), at(idx + 2, 0), t);
-        }
-        out[2 * i] += y * gi;
-        out[2 * i + 1] += y * gi;
+        mono[i] += hermite(at(idx - 1, 0), at(idx, 0), at(idx + 1, 0), at(idx + 2, 0), t) * gi;
       } else {
-        float yl, yr;
-        if (idx >= lo && idx + 2 < limit) {
-          const float* p = d + 2 * (idx - 1);
-          yl = hermite(p[0], p[2], p[4], p[6], t);
-          yr = hermite(p[1], p[3], p[5], p[7], t);
-        } else {
-          yl = hermite(at(idx - 1, 0), at(idx, 0), at(idx + 1, 0), at(idx + 2, 0), t);
-          yr = hermite(at(idx - 1, 1), at(idx, 1), at(idx + 1, 1), at(idx + 2, 1), t);
-        }
-        out[2 * i] += yl * gi;
-        out[2 * i + 1] += yr * gi;
+        out[2 * i] += hermite(at(idx - 1, 0), at(idx, 0), at(idx + 1, 0), at(idx + 2, 0), t) * gi;
+        out[2 * i + 1] += hermite(at(idx - 1, 1), at(idx, 1), at(idx + 1, 1), at(idx + 2, 1), t) * gi;
       }
-      rate += dr;
-      pos += rate;
-      if (pos >= limit) {
-        if (v.loop) {
-          pos = ls + std::fmod(pos - ls, len);
-          v.looped = true;
-        } else {
-          ended = true;
-          break;
-        }
-      }
+      pos += step;
+      step += dstep;
+      ++i;
+      wrap();
     }
   }
   v.pos = pos;
-  v.rate = slot.pitch;
+  v.step = step_end;
   if (ended) {
     end_voice(v);
   } else if (v.state == Voice::kStopping && v.env_left == 0) {
@@ -760,9 +814,17 @@ void SamplerSound::mix(float* out, int frames) {
   int active = 0;
   for (int done = 0; done < frames;) {
     int n = std::min(kBlock, frames - done);
+    float* mono = mono_.data();
+    std::fill(mono, mono + n, 0.0f);
+    float* o = out + 2 * done;
     for (auto& v : voices_) {
       if (v.state == Voice::kFree) continue;
-      render_voice(v, out + 2 * done, n);
+      render_voice(v, o, mono, n);
+    }
+    // Mono sounds were mixed apart, to both channels alike.
+    for (int i = 0; i < n; ++i) {
+      o[2 * i] += mono[i];
+      o[2 * i + 1] += mono[i];
     }
     advance_fades(n);
     done += n;

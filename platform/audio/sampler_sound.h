@@ -122,7 +122,7 @@ class SamplerSound : public Sound {
   Voice* free_voice();
   void end_voice(Voice& v);
   void ramp_out(Voice& v);
-  void render_voice(Voice& v, float* out, int frames);
+  void render_voice(Voice& v, float* stereo, float* mono, int frames);
   void advance_fades(int frames);
   void post(const Report& r);
 
@@ -148,6 +148,7 @@ class SamplerSound : public Sound {
   std::vector<Slot> slots_;
   std::vector<Voice> voices_;
   std::vector<float> gains_;       // per-frame gain of the voice being mixed
+  std::vector<float> mono_;        // mono voices of the block being mixed
   std::vector<int> fading_;        // slots whose gain is moving
   size_t fading_count_ = 0;
   std::vector<Report> unsent_;     // reports waiting for room in the queue
