@@ -195,11 +195,11 @@ BENCHMARK(BM_MixFluidSynth)->Unit(benchmark::kMillisecond)->Iterations(5);
 // ---------------------------------------------------------------------------
 // Interpolation quality.
 
-// SNR of y against the best-fitting sine of frequency hz (and DC).
-double snr_db(const std::vector<float>& y, double hz) {
+// Signal and error power of y against the best-fitting sine of frequency
+// hz (amplitude, phase and DC fitted by least squares).
+std::pair<double, double> fit(const std::vector<float>& y, double hz) {
   const size_t n = y.size();
   double w = 2 * M_PI * hz / kRate;
-  // Least squares on cos, sin, 1.
   double cc = 0, ss = 0, cs = 0, c1 = 0, s1 = 0, yc = 0, ys = 0, y1 = 0;
   for (size_t i = 0; i < n; ++i) {
     double c = std::cos(w * i), s = std::sin(w * i);
@@ -224,6 +224,31 @@ double snr_db(const std::vector<float>& y, double hz) {
     sig += f * f;
     err += (y[i] - f) * (y[i] - f);
   }
+  return {sig, err};
+}
+
+// SNR of y as a pure tone near hz: the frequency is fitted too (within
+// 0.1 %), so that a rate rounded by the mixer counts as a pitch error
+// (returned in `cents_off`) and not as noise.
+double snr_db(const std::vector<float>& y, double hz, double* cents_off) {
+  // A grid first (the error has many local minima), then golden section.
+  double best_hz = hz, best_err = fit(y, hz).second;
+  const double span = hz * 0.001, cell = span / 40;
+  for (int k = -40; k <= 40; ++k) {
+    double e = fit(y, hz + k * cell).second;
+    if (e < best_err) { best_err = e; best_hz = hz + k * cell; }
+  }
+  double a = best_hz - cell, b = best_hz + cell;
+  const double g = (std::sqrt(5.0) - 1) / 2;
+  double x1 = b - g * (b - a), x2 = a + g * (b - a);
+  double e1 = fit(y, x1).second, e2 = fit(y, x2).second;
+  for (int it = 0; it < 40; ++it) {
+    if (e1 < e2) { b = x2; x2 = x1; e2 = e1; x1 = b - g * (b - a); e1 = fit(y, x1).second; }
+    else { a = x1; x1 = x2; e1 = e2; x2 = a + g * (b - a); e2 = fit(y, x2).second; }
+  }
+  double best = (a + b) / 2;
+  auto [sig, err] = fit(y, best);
+  if (cents_off) *cents_off = 1200 * std::log2(best / hz);
   return 10 * std::log10(sig / std::max(err, 1e-30));
 }
 
@@ -282,12 +307,15 @@ std::vector<float> openal_tone(double hz, double ratio) {
 
 void quality() {
   std::printf("\nInterpolation quality: SNR of a pure tone (dB, higher is better)\n");
-  std::printf("%-10s %-10s %10s %10s\n", "tone", "pitch", "ours", "OpenAL");
-  for (double hz : {440.0, 1000.0, 5000.0}) {
+  std::printf("%-8s %-10s %10s %10s %14s %14s\n", "tone Hz", "pitch", "ours", "OpenAL",
+              "ours cents", "OpenAL cents");
+  for (double hz : {440.0, 1000.0, 5000.0, 10000.0}) {
     for (double r : {0.9715318, 2.0}) {
-      double a = snr_db(ours_tone(hz, r), hz * r);
-      double b = snr_db(openal_tone(hz, r), hz * r);
-      std::printf("%-10.0f %-10.7g %10.1f %10.1f\n", hz, r, a, b);
+      if (hz * r > 20000) continue;
+      double ca = 0, cb = 0;
+      double a = snr_db(ours_tone(hz, r), hz * r, &ca);
+      double b = snr_db(openal_tone(hz, r), hz * r, &cb);
+      std::printf("%-8.0f %-10.7g %10.1f %10.1f %14.4f %14.4f\n", hz, r, a, b, ca, cb);
     }
   }
   std::printf("OpenAL Soft default resampler: %s\n", g_openal_resampler.c_str());
