@@ -25,11 +25,11 @@ ScreenDef intro_screen(App& app) {
               [&app] { return std::make_unique<arabic_o>(app); },
               [&app, url = d.maker_url] {
                 return std::make_unique<LinkButton>(app, "privacy_o", "btn_link_maker",
-                                                    layout::intro_link_maker, url);
+                                                    layout::intro::kLinkMaker, url);
               },
               [&app, url = d.privacy_url] {
                 return std::make_unique<LinkButton>(app, "privacy_o1", "btn_link_privacy",
-                                                    layout::intro_link_privacy, url);
+                                                    layout::intro::kLinkPrivacy, url);
               },
               [&app] { return std::make_unique<promo_icon>(app, 0); },
               [&app] { return std::make_unique<promo_icon>(app, 1); },
@@ -39,7 +39,7 @@ ScreenDef intro_screen(App& app) {
 
 // The instrument picker, until it is built: a way back.
 ScreenDef tone_screen(App& app) {
-  return {screens::tone, {[&app] { return std::make_unique<back_main_o>(app, layout::back_main); }}};
+  return {screens::tone, {[&app] { return std::make_unique<back_main_o>(app, layout::instrument_picker::kBack); }}};
 }
 
 }  // namespace

@@ -13,21 +13,27 @@ class Button : public AppObject {
     this->area = area;
   }
   void create() override { sprite_ = app.draw().sprite(sprite_name_); }
+  void held_on(int, const TouchPoint&) override { held_ = true; }
   void draw() override {
-    if (!visible) return;
-    PictureStyle st;
-    st.state = state;
-    st.opacity = opacity;
-    app.draw().picture(sprite_, area.x, area.y, st);
+    if (visible) {
+      PictureStyle st;
+      st.state = press_look && held_ ? 1 : state;
+      st.opacity = opacity;
+      app.draw().picture(sprite_, static_cast<float>(area.x), static_cast<float>(area.y), st);
+    }
+    held_ = false;
   }
 
   int state = 0;
   float opacity = 1;
   bool visible = true;
+  // Shows picture state 1 while a finger is held on the button.
+  bool press_look = false;
 
  protected:
   std::string sprite_name_;
   PictureId sprite_ = kNoPicture;
+  bool held_ = false;
 };
 
 // A circle-shaped control that reacts to a new touch or a lift anywhere on

@@ -6,7 +6,7 @@
 
 namespace mk {
 
-arabic_o::arabic_o(App& app) : Button(app, "btn_enter", layout::intro_enter) {}
+arabic_o::arabic_o(App& app) : Button(app, "btn_enter", layout::intro::kEnter) { press_look = true; }
 
 void arabic_o::create() {
   Button::create();
@@ -36,7 +36,7 @@ void LinkButton::pressed_on(int, const TouchPoint&) { app.pf.device.open_url(url
 
 promo_icon::promo_icon(App& app, int index)
     : Button(app, index == 0 ? "promo_1" : "promo_2",
-             Rect{layout::promo_x[index], layout::promo_y, layout::promo_size, layout::promo_size}) {
+             index == 0 ? layout::intro::kPromo1 : layout::intro::kPromo2) {
   // The two icons swing in opposite phase.
   if (index == 1) swing_ = -0.1f;
 }
@@ -64,7 +64,7 @@ void promo_icon::pressed_on(int, const TouchPoint&) {
 }
 
 lang_o::lang_o(App& app, std::string background_sprite)
-    : Button(app, "btn_lang", layout::intro_lang), background_name_(std::move(background_sprite)) {
+    : Button(app, "btn_lang", layout::intro::kLang), background_name_(std::move(background_sprite)) {
   depth = -100;  // the background goes under everything
 }
 

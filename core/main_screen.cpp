@@ -39,13 +39,13 @@ void main_draw::draw() {
     float x = h == HAlign::center ? r.x + r.w / 2 : h == HAlign::right ? r.x + r.w : r.x;
     d.text(text, x, r.y + r.h / 2, ts);
   };
-  at(layout::status_sec, std::to_string(std::lround(app.music_time)) + " Sec");
-  at(layout::status_keys, std::to_string(app.counttime) + " Keys");
-  at(layout::status_title, app.select);
-  at(layout::status_instrument, instrument_line(app));
+  at(layout::main_screen::kSecText, std::to_string(std::lround(app.music_time)) + " Sec");
+  at(layout::main_screen::kKeysText, std::to_string(app.counttime) + " Keys");
+  at(layout::main_screen::kTitleText, app.select);
+  at(layout::main_screen::kInstrumentText, instrument_line(app));
   const std::string& rhythm = rhythm_resource_name(app.ekaaa);
-  at(layout::status_rhythm, rhythm.empty() ? std::string("-") : rhythm);
-  at(layout::status_maqam, maqam_line(app));
+  at(layout::main_screen::kRhythmText, rhythm.empty() ? std::string("-") : rhythm);
+  at(layout::main_screen::kMaqamText, maqam_line(app));
 }
 
 ScreenDef main_screen(App& app) {
@@ -53,7 +53,7 @@ ScreenDef main_screen(App& app) {
   auto add = [&](auto make) { s.objects.push_back(make); };
   add([&app] { return std::make_unique<main_draw>(app); });
   add([&app] { return std::make_unique<Keis_Control>(app); });
-  add([&app] { return std::make_unique<goto_Tone>(app, layout::main_goto_tone); });
+  add([&app] { return std::make_unique<goto_Tone>(app, layout::main_screen::kGotoTone.r); });
   add_player_objects(app, s.objects);
   add_tuning_objects(app, s.objects);
   add([&app] { return std::make_unique<black_fade_in_o_1>(app); });

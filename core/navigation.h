@@ -11,6 +11,7 @@ class back_main_o : public Button {
   explicit back_main_o(App& app, Rect area);
   const char* kind() const override { return "back_main_o"; }
   void released_on(int, const TouchPoint&) override;
+  void draw() override;  // its picture follows the language
 };
 
 // Opens the instrument picker.
@@ -27,6 +28,7 @@ class back : public Button {
   explicit back(App& app, Rect area);
   const char* kind() const override { return "back"; }
   void released_on(int, const TouchPoint&) override;
+  void draw() override;  // its picture follows the language
 };
 
 }  // namespace mk

@@ -30,6 +30,7 @@ void logo_o::create() {
   stamp_request_ = get_lastupdate(app);
 
   logo_ = app.draw().sprite("logo");
+  splash_ = app.draw().sprite("splash_bg");
   int states = app.draw().picture_states(logo_);
   images_ = states > 0 ? states : kDefaultLogoImages;
   image_ = 0;
@@ -69,12 +70,10 @@ void logo_o::async(const AsyncEvent& e) {
 void logo_o::draw() {
   Draw& d = app.draw();
   d.set_background(colors::black, kNoPicture);
-  float w = d.picture_width(logo_), h = d.picture_height(logo_);
-  if (w <= 0) w = layout::logo_width;
-  if (h <= 0) h = layout::logo_height;
+  d.picture(splash_, 0, 0);
   PictureStyle st;
   st.state = image_;
-  d.picture(logo_, (kLayoutWidth - w) / 2, (kLayoutHeight - h) / 2, st);
+  d.picture(logo_, static_cast<float>(layout::intro::kLogo.x), static_cast<float>(layout::intro::kLogo.y), st);
 }
 
 void init_app_state(App& app) {

@@ -24,7 +24,7 @@ class logo_o : public AppObject {
   enum Timers { kAnimation = 0, kJingle = 1, kInit = 2, kLeave = 3 };
 
  private:
-  PictureId logo_ = kNoPicture;
+  PictureId logo_ = kNoPicture, splash_ = kNoPicture;
   int images_ = kDefaultLogoImages;
   int image_ = 0;
   Handle stamp_request_ = kNoHandle;

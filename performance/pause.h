@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/app.h"
-#include "performance/player_layout.h"
+#include "core/layout.h"
 
 namespace mk {
 
@@ -20,7 +20,7 @@ void pause_touch(App& app);
 // frames) while paused.
 class Pouse : public AppObject {
  public:
-  explicit Pouse(App& app, layout::Circle circle = layout::main_pause)
+  explicit Pouse(App& app, Circle circle = layout::main_pause)
       : AppObject(app), circle_(circle) {}
   const char* kind() const override { return "Pouse"; }
   void create() override;
@@ -30,7 +30,7 @@ class Pouse : public AppObject {
   void draw() override;
 
  private:
-  layout::Circle circle_;
+  Circle circle_;
   PictureId sprite_ = kNoPicture;
 };
 

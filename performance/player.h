@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/app.h"
-#include "performance/player_layout.h"
+#include "core/layout.h"
 
 namespace mk {
 
@@ -38,7 +38,7 @@ void stop_rhythm_sound(App& app);
 // the pending rhythm offset as the performance's (eqaafix = stekaaa).
 class play : public AppObject {
  public:
-  explicit play(App& app, layout::Circle circle = layout::main_play) : AppObject(app), circle_(circle) {}
+  explicit play(App& app, Circle circle = layout::main_play) : AppObject(app), circle_(circle) {}
   const char* kind() const override { return "play"; }
   void create() override;
   void touch_pressed(int, const TouchPoint& p) override;
@@ -46,7 +46,7 @@ class play : public AppObject {
   void draw() override;
 
  private:
-  layout::Circle circle_;
+  Circle circle_;
   PictureId sprite_ = kNoPicture;
 };
 

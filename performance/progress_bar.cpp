@@ -5,7 +5,7 @@
 #include <string>
 
 #include "performance/player.h"
-#include "performance/player_layout.h"
+#include "core/layout.h"
 
 namespace mk {
 

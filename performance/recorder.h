@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/app.h"
-#include "performance/player_layout.h"
+#include "core/layout.h"
 
 namespace mk {
 
@@ -22,7 +22,7 @@ void record_touch(App& app);
 // circle; its icon blinks (RecSub 1 and 2 every 20 frames) while recording.
 class Record : public AppObject {
  public:
-  explicit Record(App& app, layout::Circle circle = layout::main_record)
+  explicit Record(App& app, Circle circle = layout::main_record)
       : AppObject(app), circle_(circle) {}
   const char* kind() const override { return "Record"; }
   void create() override;
@@ -32,7 +32,7 @@ class Record : public AppObject {
   void draw() override;
 
  private:
-  layout::Circle circle_;
+  Circle circle_;
   PictureId sprite_ = kNoPicture;
 };
 

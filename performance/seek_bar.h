@@ -5,7 +5,7 @@
 #include <array>
 
 #include "core/app.h"
-#include "performance/player_layout.h"
+#include "core/layout.h"
 
 namespace mk {
 

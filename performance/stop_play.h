@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/app.h"
-#include "performance/player_layout.h"
+#include "core/layout.h"
 
 namespace mk {
 
@@ -13,7 +13,7 @@ void stop_play(App& app);
 // StopPlay: reacts to a new touch anywhere inside its circle.
 class StopPlay : public AppObject {
  public:
-  explicit StopPlay(App& app, layout::Circle circle = layout::main_stop)
+  explicit StopPlay(App& app, Circle circle = layout::main_stop)
       : AppObject(app), circle_(circle) {}
   const char* kind() const override { return "StopPlay"; }
   void create() override;
@@ -21,7 +21,7 @@ class StopPlay : public AppObject {
   void draw() override;
 
  private:
-  layout::Circle circle_;
+  Circle circle_;
   PictureId sprite_ = kNoPicture;
 };
 

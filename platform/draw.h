@@ -38,7 +38,7 @@ struct PictureStyle {
   int state = 0;          // sub-image of a sprite; ignored by loaded pictures
   float opacity = 1;      // 0 to 1
   float xscale = 1, yscale = 1;
-  float angle = 0;        // degrees, counter-clockwise, about the origin
+  float angle = 0;        // degrees, counter-clockwise, about the picture's centre
 };
 
 class Draw {

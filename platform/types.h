@@ -11,10 +11,30 @@ constexpr int kLayoutWidth = 1280;
 constexpr int kLayoutHeight = 720;
 
 struct Rect {
-  float x = 0, y = 0, w = 0, h = 0;
-  bool contains(float px, float py) const {
+  double x = 0, y = 0, w = 0, h = 0;
+
+  constexpr double right() const { return x + w; }
+  constexpr double bottom() const { return y + h; }
+  constexpr double cx() const { return x + w / 2; }
+  constexpr double cy() const { return y + h / 2; }
+  constexpr Rect inset(double d) const { return {x + d, y + d, w - 2 * d, h - 2 * d}; }
+  constexpr Rect inset(double dx, double dy) const { return {x + dx, y + dy, w - 2 * dx, h - 2 * dy}; }
+  constexpr Rect moved(double dx, double dy) const { return {x + dx, y + dy, w, h}; }
+  constexpr bool overlaps(const Rect& o) const {
+    return x < o.right() && o.x < right() && y < o.bottom() && o.y < bottom();
+  }
+  constexpr bool contains(const Rect& o) const {
+    return o.x >= x && o.y >= y && o.right() <= right() && o.bottom() <= bottom();
+  }
+  // A point on the left or top edge is inside; on the right or bottom, not.
+  constexpr bool contains(double px, double py) const {
     return px >= x && px < x + w && py >= y && py < y + h;
   }
+};
+
+// A touch circle: centre and radius.
+struct Circle {
+  double x = 0, y = 0, r = 0;
 };
 
 struct Color {

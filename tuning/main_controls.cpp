@@ -2,7 +2,7 @@
 
 #include "tuning/quarter_tone_toggles.h"
 #include "tuning/tuning.h"
-#include "tuning/tuning_layout.h"
+#include "core/layout.h"
 
 namespace mk {
 
@@ -22,16 +22,16 @@ void reload_mkam_picture(App& app) {
 void draw_mkam_picture(App& app) {
   if (app.mkamSTOP == 1 && !app.mkamSelect.empty() && !app.mkamTone.empty() &&
       app.mkamsp != kNoPicture)
-    app.draw().picture(app.mkamsp, tuning_layout::maqam_picture_x, tuning_layout::maqam_picture_y);
+    app.draw().picture(app.mkamsp, layout::maqam_picture_x, layout::maqam_picture_y);
 }
 
-goto_mkamat::goto_mkamat(App& app) : Button(app, "btn_goto_mkamat", tuning_layout::maqam_button) {}
+goto_mkamat::goto_mkamat(App& app) : Button(app, "btn_goto_mkamat", layout::maqam_button) {}
 
 void goto_mkamat::released_on(int, const TouchPoint&) {
   if (app.lang == 2) app.goto_screen(screens::mkamat);
 }
 
-mkam_stop::mkam_stop(App& app) : Button(app, "mkam_switch", tuning_layout::maqam_switch) {
+mkam_stop::mkam_stop(App& app) : Button(app, "mkam_switch", layout::maqam_switch) {
   depth = 10;  // over the keyboard, for the scale picture
 }
 

@@ -1,7 +1,7 @@
 #include "tuning/mkamat.h"
 
 #include "tuning/tuning.h"
-#include "tuning/tuning_layout.h"
+#include "core/layout.h"
 
 namespace mk {
 
@@ -60,7 +60,7 @@ void mkamat_draw::destroy() {
 }
 
 mkam_family_button::mkam_family_button(App& app, int family) : AppObject(app), family_(family) {
-  area = tuning_layout::family_button(family);
+  area = layout::family_button(family);
 }
 
 const char* mkam_family_button::kind() const { return kFamilyKinds[family_]; }
@@ -72,7 +72,7 @@ void mkam_family_button::released_on(int, const TouchPoint&) {
 }
 
 mkam_root_button::mkam_root_button(App& app, int root) : AppObject(app), root_(root) {
-  area = tuning_layout::root_button(root);
+  area = layout::root_button(root);
 }
 
 const char* mkam_root_button::kind() const { return kRootKinds[root_]; }
@@ -85,7 +85,7 @@ void mkam_root_button::released_on(int, const TouchPoint&) {
   app.goto_screen(screens::main);
 }
 
-mkam_back::mkam_back(App& app) : Button(app, "mkam_back", tuning_layout::picker_back) { depth = 30; }
+mkam_back::mkam_back(App& app) : Button(app, "mkam_back", layout::picker_back) { depth = 30; }
 
 void mkam_back::released_on(int, const TouchPoint&) {
   app.mkamSelect = app.oldMkam;

@@ -3,7 +3,7 @@
 #include "core/button.h"
 #include "core/keyboard.h"
 #include "tuning/tuning.h"
-#include "tuning/tuning_layout.h"
+#include "core/layout.h"
 
 namespace mk {
 
@@ -61,15 +61,15 @@ void draw_key_marks(App& app) {
     if (tonekey_sub(app, n) != 1) continue;
     int k = key_of_flag(n);
     bool black = is_black_key(k);
-    draw_mark(app, black, tuning_layout::mark_x(k),
-              black ? tuning_layout::mark_black_y : tuning_layout::mark_white_y);
+    draw_mark(app, black, layout::mark_x(k),
+              black ? layout::mark_black_y : layout::mark_white_y);
   }
 }
 
 void draw_toggle_marks(App& app) {
   for (int c = 0; c < kPitchClasses; ++c) {
     if (first_flag(app, c) != 1) continue;
-    const auto& at = tuning_layout::toggle_centre[static_cast<size_t>(c)];
+    const auto& at = layout::toggle_centre[static_cast<size_t>(c)];
     draw_mark(app, is_black_key(kClasses[static_cast<size_t>(c)].keys[0]), at.x, at.y);
   }
 }
@@ -85,8 +85,8 @@ void All_Tone_s::timer(int) { reapply_pitch_classes(app); }
 void All_Tone_s::touch_released(int, const TouchPoint& p) {
   if (app.screen() != screens::main) return;
   for (int c = 0; c < kPitchClasses; ++c) {
-    const auto& at = tuning_layout::toggle_centre[static_cast<size_t>(c)];
-    if (in_circle(p, at.x, at.y, tuning_layout::toggle_radius)) toggle_pitch_class(app, c);
+    const auto& at = layout::toggle_centre[static_cast<size_t>(c)];
+    if (in_circle(p, at.x, at.y, layout::toggle_radius)) toggle_pitch_class(app, c);
   }
 }
 

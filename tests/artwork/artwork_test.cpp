@@ -12,7 +12,7 @@
 
 #include "canvas.h"
 #include "jobs.h"
-#include "layout.h"
+#include "core/layout.h"
 #include "maqam.h"
 
 namespace mk::art {

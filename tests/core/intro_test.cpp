@@ -27,7 +27,7 @@ TEST_F(IntroTest, LinkButtonsFadeInAfterTwentyFramesAndWorkBefore) {
   LinkButton* maker = link("privacy_o");
   ASSERT_NE(maker, nullptr);
   EXPECT_EQ(maker->opacity, 0);
-  Rect r = layout::intro_link_maker;
+  Rect r = layout::intro::kLinkMaker;
   tap(r.x + 5, r.y + 5);  // before it shows
   ASSERT_EQ(host().device.opened_urls.size(), 1u);
   EXPECT_EQ(host().device.opened_urls[0], host().platform().deployment.maker_url);
@@ -37,13 +37,13 @@ TEST_F(IntroTest, LinkButtonsFadeInAfterTwentyFramesAndWorkBefore) {
   EXPECT_NEAR(maker->opacity, 0.5, 1e-6);
   frames(20);
   EXPECT_EQ(maker->opacity, 1);
-  Rect p = layout::intro_link_privacy;
+  Rect p = layout::intro::kLinkPrivacy;
   tap(p.x + 5, p.y + 5);
   EXPECT_EQ(host().device.opened_urls.back(), host().platform().deployment.privacy_url);
 }
 
 TEST_F(IntroTest, LanguagePictureToggleFlipsThePictureOnly) {
-  Rect r = layout::intro_lang;
+  Rect r = layout::intro::kLang;
   tap(r.x + 2, r.y + 2);
   EXPECT_EQ(app().arbeng, 1);
   tap(r.x + 2, r.y + 2);
@@ -66,7 +66,7 @@ TEST_F(IntroTest, PromotionIconsSwingBetweenTenDegrees) {
 
 TEST_F(IntroTest, EnterOpensTheMainScreenAndStopsAllSounds) {
   app().lang = 1;
-  Rect r = layout::intro_enter;
+  Rect r = layout::intro::kEnter;
   tap(r.x + 10, r.y + 10);
   frames(1);
   EXPECT_EQ(app().screen(), screens::main);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "performance/grid.h"
-#include "performance/player_layout.h"
+#include "core/layout.h"
 #include "platform/headless/draw.h"
 #include "tests/support/app_fixture.h"
 
@@ -27,7 +27,7 @@ class PerfTest : public AppTest {
   static constexpr double kFrameMs = 1000.0 / 60;
 
   double now() { return app().now(); }
-  void tap_at(const layout::Circle& c) { tap(c.x, c.y); }
+  void tap_at(const Circle& c) { tap(c.x, c.y); }
   // Starts a playback with a play touch; returns the clock at its start.
   double start_playback() {
     tap_at(layout::main_play);

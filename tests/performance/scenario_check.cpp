@@ -10,8 +10,8 @@
 #include <vector>
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::cerr << "usage: scenario_check RUNNER SCRIPT EXPECT\n";
+  if (argc < 4) {
+    std::cerr << "usage: scenario_check RUNNER SCRIPT EXPECT [RUNNER-ARGS...]\n";
     return 2;
   }
   std::vector<std::string> expected;
@@ -24,7 +24,10 @@ int main(int argc, char** argv) {
     for (std::string line; std::getline(f, line);)
       if (!line.empty() && line[0] != '#') expected.push_back(line);
   }
-  const std::string command = std::string("\"") + argv[1] + "\" \"" + argv[2] + "\"";
+  // Arguments after the expectations go to the runner, before the script.
+  std::string command = std::string("\"") + argv[1] + "\"";
+  for (int i = 4; i < argc; ++i) command += std::string(" \"") + argv[i] + "\"";
+  command += std::string(" \"") + argv[2] + "\"";
   FILE* p = popen(command.c_str(), "r");
   if (!p) {
     std::cerr << "cannot run " << command << "\n";

@@ -10,7 +10,7 @@
 #include "tests/support/app_fixture.h"
 #include "tuning/main_controls.h"
 #include "tuning/tuning.h"
-#include "tuning/tuning_layout.h"
+#include "core/layout.h"
 
 namespace mk::test {
 
@@ -37,15 +37,15 @@ class MaqamTest : public AppTest {
   void tap_family(const char* family) {
     for (int i = 0; i < 8; ++i)
       if (std::string(kMaqamFamilies[static_cast<size_t>(i)]) == family)
-        tap_rect(tuning_layout::family_button(i));
+        tap_rect(layout::family_button(i));
   }
   void tap_root(const char* root) {
     for (int j = 0; j < 7; ++j)
       if (std::string(kMaqamRoots[static_cast<size_t>(j)]) == root)
-        tap_rect(tuning_layout::root_button(j));
+        tap_rect(layout::root_button(j));
   }
   void tap_toggle(int c) {
-    const auto& at = tuning_layout::toggle_centre[static_cast<size_t>(c)];
+    const auto& at = layout::toggle_centre[static_cast<size_t>(c)];
     tap(at.x, at.y);
   }
 

@@ -12,7 +12,7 @@ const std::set<int> kRastDo = {2, 6, 9, 13};
 class PickerTest : public MaqamTest {
  protected:
   void enter_picker() {
-    tap_rect(tuning_layout::maqam_button);
+    tap_rect(layout::maqam_button);
     frames(1);
     ASSERT_EQ(app().screen(), screens::mkamat);
   }
@@ -29,7 +29,7 @@ TEST_F(PickerTest, RastThenDoTunesTheKeyboardAndShowsTheScale) {
   EXPECT_EQ(app().mkam, "Rast_Do");
   EXPECT_EQ(app().mkamSTOP, 1);
   EXPECT_EQ(lowered_keys(), kRastDo);
-  EXPECT_TRUE(drew_at("Rast_Do.png", tuning_layout::maqam_picture_x, tuning_layout::maqam_picture_y));
+  EXPECT_TRUE(drew_at("Rast_Do.png", layout::maqam_picture_x, layout::maqam_picture_y));
 
   // Playing E1 sounds the lowered pitch; D1 is natural.
   host().sound.take_log();
@@ -71,7 +71,7 @@ TEST_F(PickerTest, FamilyThenBackRestoresTheFamilyAndTheNextEntryReapplies) {
   tap_family("Saba");
   EXPECT_EQ(app().mkamSelect, "Saba");
   EXPECT_TRUE(lowered_keys().empty()) << "the family tap clears the tuning values";
-  tap_rect(tuning_layout::picker_back);
+  tap_rect(layout::picker_back);
   frames(1);
   ASSERT_EQ(app().screen(), screens::main);
   EXPECT_EQ(app().mkamSelect, "Rast");
@@ -92,7 +92,7 @@ TEST_F(PickerTest, PicturesAreReleasedWhenReplacedAndWhenTheScreenCloses) {
     tap_family(f);
     EXPECT_EQ(host().draw.loaded_pictures(), on_main + 2) << f;
   }
-  tap_rect(tuning_layout::picker_back);
+  tap_rect(layout::picker_back);
   frames(1);
   EXPECT_EQ(host().draw.loaded_pictures(), on_main);
   EXPECT_EQ(app().mkamSelectsp, kNoPicture);
@@ -128,7 +128,7 @@ TEST_F(PickerTest, WithoutAFamilyNoPictureAndNoTuning) {
 
 TEST_F(PickerTest, MaqamButtonNeedsTheArabicInterface) {
   app().lang = 1;
-  tap_rect(tuning_layout::maqam_button);
+  tap_rect(layout::maqam_button);
   frames(1);
   EXPECT_EQ(app().screen(), screens::main);
   app().lang = 2;
@@ -179,7 +179,7 @@ TEST_F(SwitchTest, OffMakesEveryKeyNaturalAndOnBringsTheMaqamBackWithinTwoFrames
   frames(2);
   ASSERT_EQ(lowered_keys(), kRastDo);
 
-  tap_rect(tuning_layout::maqam_switch);
+  tap_rect(layout::maqam_switch);
   EXPECT_EQ(app().mkamSTOP, 0);
   EXPECT_TRUE(lowered_keys().empty());
   for (int k = 0; k < kKeys; ++k) {
@@ -196,7 +196,7 @@ TEST_F(SwitchTest, OffMakesEveryKeyNaturalAndOnBringsTheMaqamBackWithinTwoFrames
 
   // On again: lifted in this frame, recognised in the next, applied in the
   // one after.
-  down(0, tuning_layout::maqam_switch.x + 5, tuning_layout::maqam_switch.y + 5);
+  down(0, layout::maqam_switch.x + 5, layout::maqam_switch.y + 5);
   frames(1);
   up(0);
   frames(1);
@@ -214,7 +214,7 @@ TEST_F(SwitchTest, TurningOffRightAfterEntryCancelsThePendingApply) {
   frames(1);
   app().goto_screen(screens::main);
   // Down in frame 0, lifted in frame 1, when the recognition runs too.
-  down(0, tuning_layout::maqam_switch.x + 5, tuning_layout::maqam_switch.y + 5);
+  down(0, layout::maqam_switch.x + 5, layout::maqam_switch.y + 5);
   frames(1);
   up(0);
   frames(4);
@@ -230,7 +230,7 @@ TEST_F(SwitchTest, AMissingScalePictureDrawsNothingButTheTuningHolds) {
   EXPECT_EQ(lowered_keys(), kRastDo);
   EXPECT_EQ(app().mkamsp, kNoPicture);
   for (const auto& it : host().draw.last_frame())
-    EXPECT_FALSE(it.x == tuning_layout::maqam_picture_x && it.y == tuning_layout::maqam_picture_y &&
+    EXPECT_FALSE(it.x == layout::maqam_picture_x && it.y == layout::maqam_picture_y &&
                  it.name.find(".png") != std::string::npos)
         << it.name;
 }

@@ -81,7 +81,7 @@ TEST_F(TogglesTest, TheFirstOctaveFlagDecidesForTheWholeClass) {
 }
 
 TEST_F(TogglesTest, LiftsOutsideTheCirclesChangeNothing) {
-  const auto& c = tuning_layout::toggle_centre[C];
+  const auto& c = layout::toggle_centre[C];
   tap(c.x + 21, c.y);
   tap(c.x, c.y - 15 - 15);  // between C and C#
   EXPECT_TRUE(lowered_keys().empty());
@@ -98,9 +98,9 @@ TEST_F(TogglesTest, MarksOnLoweredKeysAndOnTheirToggles) {
   EXPECT_EQ(count_drawn("qt_mark_white"), 6);
   EXPECT_EQ(count_drawn("qt_mark_black"), 3);
   for (int k : {2, 6, 9, 13})
-    EXPECT_TRUE(drew_at("qt_mark_white", tuning_layout::mark_x(k), tuning_layout::mark_white_y)) << k;
+    EXPECT_TRUE(drew_at("qt_mark_white", layout::mark_x(k), layout::mark_white_y)) << k;
   for (int k : {15, 20})
-    EXPECT_TRUE(drew_at("qt_mark_black", tuning_layout::mark_x(k), tuning_layout::mark_black_y)) << k;
+    EXPECT_TRUE(drew_at("qt_mark_black", layout::mark_x(k), layout::mark_black_y)) << k;
   EXPECT_TRUE(drew_at("qt_mark_white", 577, 299));
   EXPECT_TRUE(drew_at("qt_mark_white", 809, 300));
   EXPECT_TRUE(drew_at("qt_mark_black", 489, 261));

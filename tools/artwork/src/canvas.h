@@ -5,28 +5,17 @@
 
 #include <string>
 
+#include "core/layout.h"
+#include "platform/types.h"
+
 namespace mk::art {
 
 // Every picture is rendered at this many pixels per layout unit.
 constexpr int kDensity = 2;
 
-struct Rect {
-  double x = 0, y = 0, w = 0, h = 0;
-
-  constexpr double right() const { return x + w; }
-  constexpr double bottom() const { return y + h; }
-  constexpr double cx() const { return x + w / 2; }
-  constexpr double cy() const { return y + h / 2; }
-  constexpr Rect inset(double d) const { return {x + d, y + d, w - 2 * d, h - 2 * d}; }
-  constexpr Rect inset(double dx, double dy) const { return {x + dx, y + dy, w - 2 * dx, h - 2 * dy}; }
-  constexpr Rect moved(double dx, double dy) const { return {x + dx, y + dy, w, h}; }
-  constexpr bool overlaps(const Rect& o) const {
-    return x < o.right() && o.x < right() && y < o.bottom() && o.y < bottom();
-  }
-  constexpr bool contains(const Rect& o) const {
-    return o.x >= x && o.y >= y && o.right() <= right() && o.bottom() <= bottom();
-  }
-};
+// Layout rectangles are the app's own.
+using Rect = mk::Rect;
+namespace layout = mk::layout;
 
 class Canvas {
  public:

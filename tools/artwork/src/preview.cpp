@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <map>
 
-#include "layout.h"
+#include "core/layout.h"
 #include "paint.h"
 
 namespace mk::art {

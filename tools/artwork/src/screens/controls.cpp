@@ -1,7 +1,7 @@
 // Controls shared by several screens: transport buttons, sliders, slots,
 // indicator dots, the badge and the back button.
 #include "jobs.h"
-#include "layout.h"
+#include "core/layout.h"
 #include "widgets.h"
 
 namespace mk::art {

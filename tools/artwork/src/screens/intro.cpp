@@ -2,7 +2,7 @@
 // link buttons, the promotion icons and the language toggle.
 #include "emblem.h"
 #include "jobs.h"
-#include "layout.h"
+#include "core/layout.h"
 #include "widgets.h"
 
 namespace mk::art {

@@ -1,7 +1,7 @@
 // The keys in their three states, the played-key marker and the
 // quarter-tone marks.
 #include "jobs.h"
-#include "layout.h"
+#include "core/layout.h"
 #include "widgets.h"
 
 namespace mk::art {

@@ -4,7 +4,7 @@
 
 #include "countries.h"
 #include "jobs.h"
-#include "layout.h"
+#include "core/layout.h"
 #include "maqam.h"
 #include "widgets.h"
 

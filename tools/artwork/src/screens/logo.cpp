@@ -4,7 +4,7 @@
 
 #include "emblem.h"
 #include "jobs.h"
-#include "layout.h"
+#include "core/layout.h"
 #include "widgets.h"
 
 namespace mk::art {

@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "jobs.h"
-#include "layout.h"
+#include "core/layout.h"
 #include "widgets.h"
 
 namespace mk::art {

@@ -1,7 +1,7 @@
 // The staff notation view, its note symbols and buttons, and the sheet view.
 #include "icons.h"
 #include "jobs.h"
-#include "layout.h"
+#include "core/layout.h"
 #include "view_panel.h"
 #include "widgets.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "jobs.h"
-#include "layout.h"
+#include "core/layout.h"
 #include "widgets.h"
 
 namespace mk::art {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "jobs.h"
-#include "layout.h"
+#include "core/layout.h"
 #include "maqam.h"
 #include "widgets.h"
 

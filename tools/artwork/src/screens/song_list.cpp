@@ -2,7 +2,7 @@
 // upload screen's song grid uses the same drawing.
 #include "grid_screen.h"
 #include "jobs.h"
-#include "layout.h"
+#include "core/layout.h"
 #include "widgets.h"
 
 namespace mk::art {

@@ -1,6 +1,6 @@
 // The training view: falling-note lanes above the keyboard, speed buttons.
 #include "jobs.h"
-#include "layout.h"
+#include "core/layout.h"
 #include "view_panel.h"
 #include "widgets.h"
 

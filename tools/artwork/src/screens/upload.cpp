@@ -3,7 +3,7 @@
 #include "countries.h"
 #include "grid_screen.h"
 #include "jobs.h"
-#include "layout.h"
+#include "core/layout.h"
 #include "widgets.h"
 
 namespace mk::art {

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "jobs.h"
-#include "layout.h"
+#include "core/layout.h"
 #include "view_panel.h"
 #include "widgets.h"
 
