@@ -41,6 +41,11 @@ TEST(Scenario, NetworkDialogsAndFiles) {
   EXPECT_NE(out.find("\"exists\":false"), std::string::npos) << out;
 }
 
+TEST(Scenario, ShapePrintsTheDisplayTextAndItsCodePoints) {
+  std::string out = run("shape \"\xd9\x84\xd8\xa7\"\n");  // lam alef
+  EXPECT_EQ(out, "{\"shape\":\"\xef\xbb\xbb\",\"codepoints\":[\"FEFB\"]}\n");
+}
+
 TEST(Scenario, ABadLineNamesTheLineAndExitsWithTwo) {
   struct Case {
     const char* script;
