@@ -321,8 +321,10 @@ void SdlDialogs::draw() {
     const size_t n = d.input.size();
     if (n > 0) {
       size_t c = d.cursor < n ? d.cursor : n - 1;
+      // A letter merged into a ligature stands where its partner is.
       int v = line.to_visual[c];
-      for (size_t back = c; v < 0 && back > 0; --back) v = line.to_visual[back - 1];
+      if (v < 0 && c + 1 < n) v = line.to_visual[c + 1];
+      if (v < 0 && c > 0) v = line.to_visual[c - 1];
       v = std::max(v, 0);
       bool r = line.char_rtl[c];
       bool leading = d.cursor < n;

@@ -24,6 +24,8 @@ bool png_file_size(const fs::path& path, int& width, int& height) {
 
 namespace {
 
+float f32(double v) { return static_cast<float>(v); }
+
 Uint8 to_byte(float f) { return static_cast<Uint8>(std::lround(std::clamp(f, 0.0f, 1.0f) * 255)); }
 
 SDL_Texture* load_texture(SDL_Renderer* r, const fs::path& file) {
@@ -179,7 +181,7 @@ void SdlDraw::open_frame() {
   SDL_RenderClear(renderer_);
   clip_to_layout();
   Rect r = view_.layout_pixels();
-  SDL_FRect all{r.x, r.y, r.w, r.h};
+  SDL_FRect all{f32(r.x), f32(r.y), f32(r.w), f32(r.h)};
   SDL_SetRenderDrawColor(renderer_, background_.r, background_.g, background_.b, 255);
   SDL_RenderFillRectF(renderer_, &all);
   if (Picture* p = get(background_picture_); p && p->alive && p->states > 0)
@@ -232,9 +234,9 @@ void SdlDraw::picture(PictureId id, float x, float y, const PictureStyle& style)
   if (style.angle == 0 && flip == SDL_FLIP_NONE) {
     SDL_RenderCopyF(renderer_, t, nullptr, &dst);
   } else {
-    SDL_FPoint origin{style.xscale < 0 ? w : 0, style.yscale < 0 ? h : 0};
-    // SDL turns clockwise; the layout's angles turn counter-clockwise.
-    SDL_RenderCopyExF(renderer_, t, nullptr, &dst, -style.angle, &origin,
+    // About the picture's centre; SDL turns clockwise, the layout's angles
+    // counter-clockwise.
+    SDL_RenderCopyExF(renderer_, t, nullptr, &dst, -style.angle, nullptr,
                       static_cast<SDL_RendererFlip>(flip));
   }
 }
@@ -265,7 +267,8 @@ void SdlDraw::text(std::string_view utf8, float x, float y, const TextStyle& sty
 void SdlDraw::fill_rect(const Rect& r, Color color) {
   if (!renderer_ || color.a == 0 || r.w <= 0 || r.h <= 0) return;
   prepare();
-  SDL_FRect dst{xf_.ox + r.x * xf_.s, xf_.oy + r.y * xf_.s, r.w * xf_.s, r.h * xf_.s};
+  SDL_FRect dst{xf_.ox + f32(r.x) * xf_.s, xf_.oy + f32(r.y) * xf_.s, f32(r.w) * xf_.s,
+                f32(r.h) * xf_.s};
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
   SDL_RenderFillRectF(renderer_, &dst);
@@ -349,9 +352,10 @@ void SdlDraw::set_clip(const Rect* r) {
     return;
   }
   Rect l = view_.layout_pixels();
-  float x0 = std::max(l.x, xf_.ox + r->x * xf_.s), y0 = std::max(l.y, xf_.oy + r->y * xf_.s);
-  float x1 = std::min(l.x + l.w, xf_.ox + (r->x + r->w) * xf_.s);
-  float y1 = std::min(l.y + l.h, xf_.oy + (r->y + r->h) * xf_.s);
+  float x0 = std::max(f32(l.x), xf_.ox + f32(r->x) * xf_.s);
+  float y0 = std::max(f32(l.y), xf_.oy + f32(r->y) * xf_.s);
+  float x1 = std::min(f32(l.x + l.w), xf_.ox + f32(r->x + r->w) * xf_.s);
+  float y1 = std::min(f32(l.y + l.h), xf_.oy + f32(r->y + r->h) * xf_.s);
   SDL_Rect c{static_cast<int>(std::lround(x0)), static_cast<int>(std::lround(y0)),
              std::max(0, static_cast<int>(std::lround(x1 - x0))),
              std::max(0, static_cast<int>(std::lround(y1 - y0)))};

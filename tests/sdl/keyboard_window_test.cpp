@@ -1,0 +1,137 @@
+// The keyboard in a real window: mouse and fingers press keys, and the
+// read-back shows each key in its picture state, at any window size.
+#include <gtest/gtest.h>
+
+#include "core/keyboard.h"
+#include "tests/sdl/sdl_fixture.h"
+
+namespace mk::test {
+namespace {
+
+// Centres of a few keys' lower parts.
+constexpr float kWhiteY = 650, kBlackY = 500;
+float white_x(int k) { return 3 + 85.0f * static_cast<float>(k) + 42; }
+float black_x(int j) { return kBlackLeft[j] + 37; }
+
+struct WindowCase {
+  int w, h;
+};
+
+class KeyboardWindowTest : public DesktopTest, public ::testing::WithParamInterface<WindowCase> {};
+
+TEST_P(KeyboardWindowTest, MousePressDrawsTheKeyPressed) {
+  open(GetParam().w, GetParam().h);
+  if (IsSkipped()) return;
+  start_to_main();
+  frames(2);
+  EXPECT_EQ(pixel(white_x(2), kWhiteY), kWhiteUp);
+
+  mouse(true, white_x(2), kWhiteY);
+  frames(1);
+  EXPECT_EQ(app().KeySub[2], 1);
+  EXPECT_EQ(pixel(white_x(2), kWhiteY), kWhitePressed);
+  EXPECT_EQ(pixel(white_x(3), kWhiteY), kWhiteUp);
+  EXPECT_EQ(pixel(black_x(0), kBlackY), kBlackUp);
+
+  frames(3);  // held: stays pressed
+  EXPECT_EQ(pixel(white_x(2), kWhiteY), kWhitePressed);
+
+  mouse(false, white_x(2), kWhiteY);
+  frames(2);
+  EXPECT_EQ(app().KeySub[2], 0);
+  EXPECT_EQ(pixel(white_x(2), kWhiteY), kWhiteUp);
+}
+
+TEST_P(KeyboardWindowTest, LayoutFillsTheWindowWithBlackBars) {
+  open(GetParam().w, GetParam().h);
+  if (IsSkipped()) return;
+  start_to_main();
+  frames(1);
+  SDL_Surface* s = host().captured();
+  ASSERT_NE(s, nullptr);
+  const sdl::Viewport& v = host().draw.view();
+  EXPECT_EQ(s->w, v.output_w);
+  EXPECT_EQ(s->h, v.output_h);
+  // The layout touches two opposite edges; the other two get black bars.
+  float lw = kLayoutWidth * v.scale, lh = kLayoutHeight * v.scale;
+  EXPECT_TRUE(std::abs(lw - static_cast<float>(v.output_w)) < 1 ||
+              std::abs(lh - static_cast<float>(v.output_h)) < 1);
+  if (v.offset_y >= 2) {
+    EXPECT_EQ(pixel_at(s, v.output_w / 2, 0), (Rgb{0, 0, 0}));
+  }
+  if (v.offset_x >= 2) {
+    EXPECT_EQ(pixel_at(s, 0, v.output_h / 2), (Rgb{0, 0, 0}));
+  }
+  EXPECT_EQ(pixel(640, 300), kMainBackground);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, KeyboardWindowTest,
+                         ::testing::Values(WindowCase{1280, 720}, WindowCase{1920, 1080},
+                                           WindowCase{1000, 800}, WindowCase{1600, 600}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
+                         });
+
+TEST_F(DesktopTest, TwoFingersHoldTwoKeys) {
+  start_to_main();
+  finger(SDL_FINGERDOWN, 101, white_x(4), kWhiteY);
+  finger(SDL_FINGERDOWN, 202, black_x(1), kBlackY);  // Eb1, key 16
+  frames(1);
+  EXPECT_EQ(app().KeySub[4], 1);
+  EXPECT_EQ(app().KeySub[16], 1);
+  EXPECT_EQ(app().OldKey[4], 1);
+  EXPECT_EQ(app().OldKey[16], 1);
+  EXPECT_EQ(pixel(white_x(4), kWhiteY), kWhitePressed);
+  EXPECT_EQ(pixel(black_x(1), kBlackY), kBlackPressed);
+
+  frames(5);
+  EXPECT_EQ(app().KeySub[4], 1);
+  EXPECT_EQ(app().KeySub[16], 1);
+
+  // One finger slides to the next key, the other lifts.
+  finger(SDL_FINGERMOTION, 101, white_x(5), kWhiteY);
+  finger(SDL_FINGERUP, 202, black_x(1), kBlackY);
+  frames(2);
+  EXPECT_EQ(app().KeySub[4], 0);
+  EXPECT_EQ(app().KeySub[5], 1);
+  EXPECT_EQ(app().KeySub[16], 0);
+  EXPECT_EQ(pixel(white_x(5), kWhiteY), kWhitePressed);
+  EXPECT_EQ(pixel(black_x(1), kBlackY), kBlackUp);
+  finger(SDL_FINGERUP, 101, white_x(5), kWhiteY);
+  frames(2);
+  EXPECT_EQ(app().KeySub[5], 0);
+}
+
+TEST_F(DesktopTest, AFourthTouchIsIgnored) {
+  start_to_main();
+  finger(SDL_FINGERDOWN, 1, white_x(0), kWhiteY);
+  finger(SDL_FINGERDOWN, 2, white_x(2), kWhiteY);
+  mouse(true, white_x(4), kWhiteY);
+  finger(SDL_FINGERDOWN, 3, white_x(6), kWhiteY);
+  frames(1);
+  EXPECT_EQ(app().KeySub[0], 1);
+  EXPECT_EQ(app().KeySub[2], 1);
+  EXPECT_EQ(app().KeySub[4], 1);
+  EXPECT_EQ(app().KeySub[6], 0);
+  // A freed point serves the next finger.
+  finger(SDL_FINGERUP, 1, white_x(0), kWhiteY);
+  frames(1);
+  finger(SDL_FINGERDOWN, 4, white_x(8), kWhiteY);
+  frames(1);
+  EXPECT_EQ(app().KeySub[0], 0);
+  EXPECT_EQ(app().KeySub[8], 1);
+}
+
+TEST_F(DesktopTest, TapBetweenTwoFramesIsPressedThenReleased) {
+  start_to_main();
+  mouse(true, white_x(1), kWhiteY);
+  mouse(false, white_x(1), kWhiteY);
+  frames(1);
+  EXPECT_EQ(app().KeySub[1], 1);
+  EXPECT_EQ(app().OldKey[1], 1);
+  frames(1);
+  EXPECT_EQ(app().KeySub[1], 0);
+}
+
+}  // namespace
+}  // namespace mk::test
