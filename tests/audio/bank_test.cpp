@@ -184,16 +184,16 @@ TEST(BankRender, CancelledRenderLeavesNoStamp) {
   fs::path dir = fs::temp_directory_path() / ("mk_bank_cancel_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   {
-    BankBuilder bank({dir.string(), kGeneralMidiSoundfont, 48000, 1});
+    BankBuilder bank({dir.string(), kGeneralMidiSoundfont, 48000, 1, "bank.stamp"});
     bank.start();
     bank.cancel();
     bank.wait();
     EXPECT_TRUE(bank.done());
     EXPECT_TRUE(bank.failed());
-    EXPECT_FALSE(fs::exists(dir / kBankStampFile));
+    EXPECT_FALSE(fs::exists(dir / "bank.stamp"));
   }
   // A missing soundfont fails with a message.
-  BankBuilder bad({dir.string(), "/nonexistent.sf2", 48000, 1});
+  BankBuilder bad({dir.string(), "/nonexistent.sf2", 48000, 1, "bank.stamp"});
   EXPECT_FALSE(bad.run());
   EXPECT_NE(bad.error().find("soundfont"), std::string::npos);
   fs::remove_all(dir);

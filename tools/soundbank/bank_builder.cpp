@@ -173,7 +173,7 @@ BankBuilder::~BankBuilder() {
 }
 
 bool BankBuilder::up_to_date() const {
-  std::ifstream in(fs::path(settings_.cache_dir) / kBankStampFile);
+  std::ifstream in(fs::path(settings_.cache_dir) / settings_.stamp_name);
   std::string line;
   if (!std::getline(in, line) || line != bank_stamp(jobs_, settings_.soundfont)) return false;
   std::error_code ec;
@@ -233,7 +233,7 @@ bool BankBuilder::render_all() {
   std::error_code ec;
   fs::path dir(settings_.cache_dir);
   fs::create_directories(dir, ec);
-  fs::remove(dir / kBankStampFile, ec);
+  fs::remove(dir / settings_.stamp_name, ec);
 
   // Jobs go out group by group: a group is levelled as a whole.
   std::vector<std::vector<size_t>> groups;
@@ -289,10 +289,11 @@ bool BankBuilder::render_all() {
 
   if (cancel_ && !failed_) fail("cancelled");
   if (!failed_) {
-    std::ofstream out(dir / (std::string(kBankStampFile) + ".part"));
+    const std::string part = settings_.stamp_name + ".part";
+    std::ofstream out(dir / part);
     out << bank_stamp(jobs_, settings_.soundfont) << "\n";
     out.close();
-    fs::rename(dir / (std::string(kBankStampFile) + ".part"), dir / kBankStampFile, ec);
+    fs::rename(dir / part, dir / settings_.stamp_name, ec);
     if (!out || ec) fail("cannot write the stamp in " + dir.string());
   }
   done_ = true;

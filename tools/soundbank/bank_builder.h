@@ -28,6 +28,9 @@ struct BankSettings {
   std::string soundfont = kGeneralMidiSoundfont;
   int rate = 48000;
   int threads = 0;  // 0: as many as suit the machine (at most 4)
+  // The stamp file's name in the cache folder; tables rendered into one
+  // folder (the instrument bank, the rhythm loops) each keep their own.
+  std::string stamp_name = "bank.stamp";
 };
 
 // Renders one job to a finished sample (shaped and tuned, not yet levelled).
@@ -50,9 +53,6 @@ double sound_loudness_db(const Sample& s);
 
 // The stamp of a table: changes whenever a render would.
 std::string bank_stamp(const std::vector<RenderJob>& jobs, const std::string& soundfont);
-
-// The stamp file's name inside the cache folder.
-constexpr const char* kBankStampFile = "bank.stamp";
 
 class BankBuilder {
  public:

@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
   }
   if (force) {
     std::error_code ec;
-    std::filesystem::remove(std::filesystem::path(settings.cache_dir) / mk::kBankStampFile, ec);
+    std::filesystem::remove(std::filesystem::path(settings.cache_dir) / settings.stamp_name, ec);
   }
   mk::BankBuilder bank(settings, jobs);
   if (bank.up_to_date()) {

@@ -1,0 +1,49 @@
+// The SDL output on SDL's dummy driver: the callback mixes the engine.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "platform/audio/sampler_sound.h"
+#include "platform/audio/sdl_audio_output.h"
+
+namespace mk {
+namespace {
+
+std::atomic<float> g_peak{0};
+
+void tap(void*, const float* out, int frames) {
+  float p = g_peak.load();
+  for (int i = 0; i < 2 * frames; ++i) p = std::max(p, out[i]);
+  g_peak.store(p);
+}
+
+TEST(SdlOutput, CallbackMixesTheEngine) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  SamplerSound sound;
+  SoundId id = sound.sound("dc");
+  Sample s;
+  s.data.assign(480, 0.25f);
+  sound.set_sample(id, s);
+  SdlAudioOutput out;
+  out.set_tap(&tap, nullptr);
+  std::string error;
+  ASSERT_TRUE(out.open(sound, {256}, &error)) << error;
+  EXPECT_TRUE(out.is_open());
+  EXPECT_GT(out.buffer_frames(), 0);
+  EXPECT_EQ(out.rate(), 48000);
+  sound.play(id, true);
+  for (int i = 0; i < 200 && g_peak.load() < 0.2f; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_FLOAT_EQ(g_peak.load(), 0.25f);
+  int64_t before = sound.frames_mixed();
+  out.close();
+  EXPECT_FALSE(out.is_open());
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  EXPECT_EQ(sound.frames_mixed(), before);  // nothing mixes after close
+}
+
+}  // namespace
+}  // namespace mk
