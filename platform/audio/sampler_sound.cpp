@@ -199,6 +199,7 @@ struct SamplerSound::Voice {
   State state = kFree;
   bool loop = false;
   bool looped = false;       // has wrapped at least once
+  bool own_gain = false;     // ramping out: the sound's gain no longer applies
   SoundId sound = kNoSound;
   InstanceId instance = kNoInstance;
   const Sample* sample = nullptr;
@@ -207,6 +208,7 @@ struct SamplerSound::Voice {
 
   float env = 1;             // de-click envelope
   float env_step = 0;
+  float env_target = 1;      // where the envelope's ramp ends
   int env_left = 0;
   int64_t order = 0;         // start order, for stealing the oldest
 };
@@ -512,9 +514,14 @@ void SamplerSound::ramp_out(Voice& v) {
     end_voice(v);
     return;
   }
+  // Its level is frozen at the moment of stopping, so that a gain set for
+  // the sound's next start does not reach the instance that is going.
+  v.env *= slots_[static_cast<size_t>(v.sound)].gain;
+  v.own_gain = true;
   v.state = Voice::kStopping;
   v.env_left = ramp_frames_;
   v.env_step = -v.env / static_cast<float>(ramp_frames_);
+  v.env_target = 0;
 }
 
 SamplerSound::Voice* SamplerSound::free_voice() {
@@ -612,6 +619,7 @@ void SamplerSound::apply(const Command& c) {
           v.state = Voice::kPausing;
           v.env_left = ramp_frames_;
           v.env_step = -v.env / static_cast<float>(ramp_frames_);
+          v.env_target = 0;
         } else if (v.state == Voice::kPending) {
           v.state = Voice::kPaused;
         }
@@ -624,6 +632,7 @@ void SamplerSound::apply(const Command& c) {
           v.state = v.sample ? Voice::kPlaying : Voice::kPending;
           v.env_left = ramp_frames_;
           v.env_step = (1.0f - v.env) / static_cast<float>(ramp_frames_);
+          v.env_target = 1;
         }
       }
       break;
@@ -681,11 +690,12 @@ void SamplerSound::render_voice(Voice& v, float* out, float* mono, int n) {
   // Per-frame gain: the sound's fade times the voice's de-click envelope,
   // two straight-line ramps that may end within the block.
   float* g = gains_.data();
-  const int sn = static_cast<int>(std::min<int64_t>(slot.left, n));
+  const int sn = v.own_gain ? 0 : static_cast<int>(std::min<int64_t>(slot.left, n));
   const int en = std::min(v.env_left, n);
-  const float s0 = slot.gain, ss = static_cast<float>(slot.step), st = slot.target;
+  const float s0 = v.own_gain ? 1.0f : slot.gain;
+  const float ss = static_cast<float>(slot.step), st = v.own_gain ? 1.0f : slot.target;
   const float e0 = v.env, es = v.env_step;
-  const float ef = v.env_left > 0 ? (es < 0 ? 0.0f : 1.0f) : v.env;
+  const float ef = v.env_left > 0 ? v.env_target : v.env;
   for (int i = 0; i < n; ++i) {
     float sv = i < sn ? s0 + ss * static_cast<float>(i) : st;
     float ev = i < en ? e0 + es * static_cast<float>(i) : ef;

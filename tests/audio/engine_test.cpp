@@ -150,6 +150,20 @@ TEST_F(Engine, StopEndsWithinTheRamp) {
   EXPECT_EQ(sound_.active_voices(), 0);
 }
 
+TEST_F(Engine, RestartAfterAFadedReleaseDoesNotBlip) {
+  // A released note faded to silence, then the key again: stop, gain back
+  // up at once, start. The instance going out must stay silent.
+  SoundId id = with("dc", constant(1.0f, 1000));
+  sound_.play(id, true);
+  sound_.set_gain(id, 0.0, 10);
+  render(1024);
+  sound_.stop(id);
+  sound_.set_gain(id, 1.0, 0);
+  sound_.play(id, true);
+  auto out = render(512);
+  for (float y : out) ASSERT_FLOAT_EQ(y, 1.0f);
+}
+
 TEST_F(Engine, StopAllEndsEverySound) {
   SoundId a = with("a", constant(0.25f, 100));
   SoundId b = with("b", constant(0.25f, 100));

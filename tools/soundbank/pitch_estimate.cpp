@@ -10,23 +10,35 @@ namespace {
 
 constexpr double kStepCents = 2;
 
-// Power of the spectrum of windowed x at frequency hz.
-double power_at(const std::vector<double>& x, int rate, double hz) {
-  const double w = 2 * M_PI * hz / rate;
-  double re = 0, im = 0;
-  double cr = 1, ci = 0, sr = std::cos(w), si = -std::sin(w);
-  for (size_t i = 0; i < x.size(); ++i) {
-    if ((i & 4095) == 0) {  // re-anchor the rotation against drift
-      cr = std::cos(w * static_cast<double>(i));
-      ci = -std::sin(w * static_cast<double>(i));
-    }
-    re += x[i] * cr;
-    im += x[i] * ci;
-    double t = cr * sr - ci * si;
-    ci = cr * si + ci * sr;
-    cr = t;
+// Power of the spectrum of windowed x at each of the frequencies hz[0..8),
+// eight rotations run side by side over one pass of the data.
+void power_at8(const std::vector<double>& x, int rate, const double* hz, double* power) {
+  double cr[8], ci[8], sr[8], si[8], re[8] = {}, im[8] = {};
+  for (int k = 0; k < 8; ++k) {
+    double w = 2 * M_PI * hz[k] / rate;
+    sr[k] = std::cos(w);
+    si[k] = -std::sin(w);
   }
-  return re * re + im * im;
+  for (size_t start = 0; start < x.size(); start += 4096) {
+    // Re-anchor the rotations now and then against drift.
+    for (int k = 0; k < 8; ++k) {
+      double w = 2 * M_PI * hz[k] / rate * static_cast<double>(start);
+      cr[k] = std::cos(w);
+      ci[k] = -std::sin(w);
+    }
+    size_t end = std::min(x.size(), start + 4096);
+    for (size_t i = start; i < end; ++i) {
+      double v = x[i];
+      for (int k = 0; k < 8; ++k) {
+        re[k] += v * cr[k];
+        im[k] += v * ci[k];
+        double t = cr[k] * sr[k] - ci[k] * si[k];
+        ci[k] = cr[k] * si[k] + ci[k] * sr[k];
+        cr[k] = t;
+      }
+    }
+  }
+  for (int k = 0; k < 8; ++k) power[k] = re[k] * re[k] + im[k] * im[k];
 }
 
 std::vector<double> windowed(const float* x, size_t n) {
@@ -40,9 +52,17 @@ std::vector<double> windowed(const float* x, size_t n) {
 // Spectrum power on a grid of kStepCents around hz, +-reach cents.
 std::vector<double> grid(const std::vector<double>& v, int rate, double hz, double reach) {
   int steps = static_cast<int>(std::ceil(reach / kStepCents));
-  std::vector<double> p(static_cast<size_t>(2 * steps + 1));
-  for (int k = -steps; k <= steps; ++k)
-    p[static_cast<size_t>(k + steps)] = power_at(v, rate, hz * std::pow(2.0, k * kStepCents / 1200));
+  size_t count = static_cast<size_t>(2 * steps + 1);
+  std::vector<double> p(count);
+  for (size_t k0 = 0; k0 < count; k0 += 8) {
+    double f[8], out[8];
+    for (int k = 0; k < 8; ++k) {
+      double c = (static_cast<double>(k0 + k) - steps) * kStepCents;
+      f[k] = hz * std::pow(2.0, c / 1200);
+    }
+    power_at8(v, rate, f, out);
+    for (size_t k = 0; k < 8 && k0 + k < count; ++k) p[k0 + k] = out[k];
+  }
   return p;
 }
 

@@ -20,12 +20,11 @@ struct Biquad {
 
 // Mean square over windows of `w` frames every `hop` frames.
 std::vector<double> envelope(const std::vector<float>& x, size_t w, size_t hop) {
+  std::vector<double> sum(x.size() + 1, 0.0);
+  for (size_t i = 0; i < x.size(); ++i) sum[i + 1] = sum[i] + double(x[i]) * x[i];
   std::vector<double> e;
-  for (size_t s = 0; s + w <= x.size(); s += hop) {
-    double sum = 0;
-    for (size_t i = s; i < s + w; ++i) sum += double(x[i]) * x[i];
-    e.push_back(sum / w);
-  }
+  for (size_t s = 0; s + w <= x.size(); s += hop)
+    e.push_back(std::max(0.0, sum[s + w] - sum[s]) / w);
   return e;
 }
 
