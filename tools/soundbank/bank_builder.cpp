@@ -21,7 +21,7 @@ namespace mk {
 namespace {
 
 // Bump when the rendering or shaping code changes what it makes.
-constexpr const char* kRendererVersion = "soundbank 1";
+constexpr const char* kRendererVersion = "soundbank 2";
 
 
 bool synthesize(FluidRenderer& renderer, const RenderJob& job, double seconds,

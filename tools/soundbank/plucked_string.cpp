@@ -21,13 +21,14 @@ struct Voicing {
   double brightness;    // plectrum burst lowpass, 0..1
   double body[3][3];    // resonances: Hz, Q, gain
   double direct;        // string heard directly
+  double top_hz;        // the soundboard's gentle roll-off above this
 };
 
 const Voicing& voicing(int kind) {
-  static const Voicing oud{2, 1.6, 2.6, 1.4, 0.32, 0.14, 0.55,
-                           {{118, 6, 0.9}, {262, 5, 0.5}, {540, 4, 0.25}}, 0.55};
-  static const Voicing qanoon{3, 1.2, 3.2, 1.8, 0.18, 0.09, 0.8,
-                              {{190, 5, 0.45}, {420, 4, 0.3}, {950, 3, 0.2}}, 0.8};
+  static const Voicing oud{2, 1.6, 2.6, 1.4, 0.45, 0.14, 0.22,
+                           {{118, 6, 0.9}, {262, 5, 0.5}, {540, 4, 0.25}}, 0.55, 2600};
+  static const Voicing qanoon{3, 1.2, 3.2, 1.8, 0.4, 0.11, 0.3,
+                              {{190, 5, 0.45}, {420, 4, 0.3}, {950, 3, 0.2}}, 0.8, 3800};
   return kind == kPluckedQanoon ? qanoon : oud;
 }
 
@@ -45,6 +46,24 @@ struct Resonator {
     double y = b0 * x + z1;
     z1 = -a1 * y + z2;
     z2 = b2 * x - a2 * y;
+    return y;
+  }
+};
+
+// Second-order Butterworth low-pass, RBJ form.
+struct Lowpass {
+  double b0, b1, b2, a1, a2, x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+  Lowpass(double hz, int rate) {
+    double w = 2 * M_PI * hz / rate, alpha = std::sin(w) / std::sqrt(2.0), a0 = 1 + alpha;
+    b0 = (1 - std::cos(w)) / 2 / a0;
+    b1 = (1 - std::cos(w)) / a0;
+    b2 = b0;
+    a1 = -2 * std::cos(w) / a0;
+    a2 = (1 - alpha) / a0;
+  }
+  double run(double x) {
+    double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+    x2 = x1; x1 = x; y2 = y1; y1 = y;
     return y;
   }
 };
@@ -107,13 +126,14 @@ std::vector<float> make_burst(double hz, int rate, double velocity, const Voicin
   size_t n = static_cast<size_t>(std::max(8.0, rate / hz));
   std::vector<float> b(n);
   uint32_t seed = 0x9e3779b9u;
-  double lp = 0, a = std::clamp(v.brightness * (0.5 + 0.5 * velocity), 0.05, 0.98);
+  double lp = 0, lp2 = 0, a = std::clamp(v.brightness * (0.4 + 0.6 * velocity), 0.02, 0.98);
   for (size_t i = 0; i < n; ++i) {
     seed = seed * 1664525u + 1013904223u;
     double noise = (static_cast<double>(seed >> 8) / (1u << 24)) * 2 - 1;
     lp += a * (noise - lp);
+    lp2 += a * (lp - lp2);
     double win = std::sin(M_PI * (i + 0.5) / n);
-    b[i] = static_cast<float>(lp * win);
+    b[i] = static_cast<float>(lp2 * win / std::sqrt(a));
   }
   size_t at = std::max<size_t>(1, static_cast<size_t>(v.pluck_at * n));
   std::vector<float> out(n + at, 0.0f);
@@ -178,12 +198,13 @@ bool render_plucked(const RenderJob& job, int rate, double seconds,
   // Body resonances on top of the direct string sound.
   std::vector<Resonator> body;
   for (const auto& r : v.body) body.emplace_back(r[0], r[1], r[2], rate);
+  Lowpass top(v.top_hz, rate);
   stereo->assign(static_cast<size_t>(2 * total), 0.0f);
   for (int64_t t = 0; t < total; ++t) {
     double x = mono[static_cast<size_t>(t)];
     double y = v.direct * x;
     for (auto& r : body) y += r.run(x);
-    float out = static_cast<float>(0.2 * y);
+    float out = static_cast<float>(0.2 * top.run(y));
     (*stereo)[static_cast<size_t>(2 * t)] = out;
     (*stereo)[static_cast<size_t>(2 * t + 1)] = out;
   }
