@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
   libcurl4-openssl-dev libzip-dev zipcmp zipmerge ziptool
-  libfluidsynth-dev fluid-soundfont-gm
+  libfluidsynth-dev fluid-soundfont-gm libsndfile1-dev libsamplerate0-dev
   libfribidi-dev
   librsvg2-dev libcairo2-dev libpango1.0-dev
   libopenal-dev
