@@ -51,9 +51,29 @@ int run_desktop(const Options& o, std::ostream& out, std::ostream& err) {
   }
   apply_options(o, deployment);
 
+  fs::path cache = o.bank_cache.empty() ? default_bank_cache() : fs::path(o.bank_cache);
+  if (o.render_bank) {
+    std::string error;
+    int shown = -1;
+    bool ok = DesktopSound::render_bank(cache, [&](double p) {
+      int pct = static_cast<int>(p * 100);
+      if (pct != shown) out << "\rrendering the sound bank: " << pct << "%" << std::flush;
+      shown = pct;
+    }, error);
+    out << "\n";
+    if (!ok) {
+      err << "maqamkeys: the sound bank failed: " << error << "\n";
+      return 1;
+    }
+    out << "the sound bank is in " << cache.string() << "\n";
+    return 0;
+  }
+
   sdl::SdlClock sound_clock;
   SoundSettings ss;
-  ss.folders = {storage / "sounds", assets / "sounds"};
+  ss.user_sounds = storage / "sounds";
+  ss.bank_cache = cache;
+  ss.shipped = assets / "sounds";
   ss.silent = o.silent;
   DesktopSound sound(ss, sound_clock);
 
@@ -72,6 +92,14 @@ int run_desktop(const Options& o, std::ostream& out, std::ostream& err) {
     return 1;
   }
   host->platform().log("sound: " + sound.description());
+  sound.log = host->platform().log;
+  // While the sound bank renders, a thin bar at the bottom shows how far.
+  host->overlay = [&sound](sdl::SdlDraw& d) {
+    if (!sound.rendering()) return;
+    const Rect bar{340, 690, 600, 6};
+    d.fill_rect({bar.x - 1, bar.y - 1, bar.w + 2, bar.h + 2}, Color{0, 0, 0, 160});
+    d.fill_rect({bar.x, bar.y, bar.w * sound.render_progress(), bar.h}, Color{230, 190, 90, 230});
+  };
   auto app = std::make_unique<App>(host->platform(), host->runtime());
 
   std::string target = o.stats && o.goto_screen.empty() ? screens::main : o.goto_screen;
@@ -97,21 +125,25 @@ int run_desktop(const Options& o, std::ostream& out, std::ostream& err) {
     host->clear_timings();
     host->set_record_timings(true);
     host->run(kStatsFrames, false);
-    std::vector<double> frame, draw;
+    std::vector<double> frame, draw, present;
     for (const auto& t : host->timings()) {
       frame.push_back(t.frame_ms);
-      draw.push_back(t.draw_ms + t.present_ms);
+      draw.push_back(t.draw_ms);
+      present.push_back(t.present_ms);
     }
-    Percentiles pf = percentiles(frame), pd = percentiles(draw);
     const auto& view = host->draw.view();
-    char line[256];
     out << "frames: " << frame.size() << " of screen " << app->screen() << ", renderer "
         << host->window().renderer_name() << ", " << view.output_w << "x" << view.output_h
         << " pixels\n";
-    std::snprintf(line, sizeof line, "draw+present ms: median %.3f p99 %.3f\n", pd.median, pd.p99);
-    out << line;
-    std::snprintf(line, sizeof line, "whole frame ms: median %.3f p99 %.3f\n", pf.median, pf.p99);
-    out << line;
+    auto line = [&](const char* what, const std::vector<double>& v) {
+      Percentiles p = percentiles(v);
+      char buf[160];
+      std::snprintf(buf, sizeof buf, "%-12s median %7.3f ms   p99 %7.3f ms\n", what, p.median, p.p99);
+      out << buf;
+    };
+    line("drawing", draw);
+    line("present", present);
+    line("whole frame", frame);
   } else if (o.frames > 0) {
     host->run(o.frames - 1);
     if (!o.screenshot.empty()) host->set_capture(true);

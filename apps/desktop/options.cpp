@@ -39,6 +39,8 @@ Folders:
                             build's asset folder)
   --config FILE             the settings file (default
                             $XDG_CONFIG_HOME/maqamkeys/settings.ini)
+  --cache DIR               the rendered sound bank (default
+                            $XDG_CACHE_HOME/maqamkeys/sounds)
 
 Deployment settings (each also a key of section [deployment] of the settings
 file; the command line wins):
@@ -54,12 +56,14 @@ Window:
   --size WxH                the window's size in points (default 1280x720)
   --software                draw with SDL's software renderer
   --font FILE               a font file to prefer for texts
-  --silent                  no sound output
+  --silent                  no sound output (and no sound bank rendering)
 
 Runs for tests and measurements:
   --goto SCREEN             open SCREEN (e.g. main_r) once the intro is reached
   --frames N                run N frames, then quit
   --screenshot FILE         with --frames: save the last frame as a PNG file
+  --render-bank             render the sound bank into its cache now (the
+                            first start does it in the background), then quit
   --stats                   print the frame time (median, 99th percentile) of
                             600 frames of the main screen, then quit
   --headless SCRIPT         run the scenario runner on SCRIPT ("-" for
@@ -79,6 +83,7 @@ Parse parse_options(const std::vector<std::string>& args, Options& o, std::strin
       {"--storage", &o.storage_dir, nullptr},
       {"--assets", &o.assets_dir, nullptr},
       {"--config", &o.settings_file, nullptr},
+      {"--cache", &o.bank_cache, nullptr},
       {"--font", &o.font, nullptr},
       {"--goto", &o.goto_screen, nullptr},
       {"--screenshot", &o.screenshot, nullptr},
@@ -124,7 +129,7 @@ Parse parse_options(const std::vector<std::string>& args, Options& o, std::strin
     }
     if (done) continue;
     if (has_value && (a == "--fullscreen" || a == "--software" || a == "--stats" ||
-                      a == "--silent")) {
+                      a == "--silent" || a == "--render-bank")) {
       error = a + " takes no value";
       return Parse::error;
     }
@@ -136,6 +141,8 @@ Parse parse_options(const std::vector<std::string>& args, Options& o, std::strin
       o.stats = true;
     } else if (a == "--silent") {
       o.silent = true;
+    } else if (a == "--render-bank") {
+      o.render_bank = true;
     } else if (a == "--size") {
       std::string s;
       if (!take(s)) return Parse::error;

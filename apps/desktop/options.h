@@ -11,6 +11,7 @@ struct Options {
   std::string storage_dir;    // "" for the default
   std::string assets_dir;     // "" for the default
   std::string settings_file;  // "" for the default
+  std::string bank_cache;     // "" for the default
   // Deployment settings given on the command line; they win over the file.
   std::optional<std::string> server_url, access_value, maker_url, privacy_url,
       store_url_android, store_url_ios;
@@ -18,6 +19,7 @@ struct Options {
   int width = 1280, height = 720;
   bool software = false;
   bool silent = false;
+  bool render_bank = false;    // render the sound bank, then quit
   std::string font;
   std::string goto_screen;     // opened once the intro screen is reached
   long long frames = -1;       // run this many frames, then quit

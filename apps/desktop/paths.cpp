@@ -33,6 +33,8 @@ fs::path default_settings_file() {
   return xdg("XDG_CONFIG_HOME", ".config") / "maqamkeys" / "settings.ini";
 }
 
+fs::path default_bank_cache() { return xdg("XDG_CACHE_HOME", ".cache") / "maqamkeys" / "sounds"; }
+
 fs::path default_assets_dir() {
   std::error_code ec;
   fs::path dir = program_dir();

@@ -13,6 +13,9 @@ namespace mk::desktop {
 std::filesystem::path default_storage_dir();
 // $XDG_CONFIG_HOME/maqamkeys/settings.ini, or ~/.config/maqamkeys/settings.ini.
 std::filesystem::path default_settings_file();
+// $XDG_CACHE_HOME/maqamkeys/sounds, or ~/.cache/maqamkeys/sounds: the
+// rendered sound bank.
+std::filesystem::path default_bank_cache();
 // <prefix>/share/maqamkeys/assets when the program runs from <prefix>/bin
 // and that folder exists, else the build's asset folder.
 std::filesystem::path default_assets_dir();

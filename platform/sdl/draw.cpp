@@ -28,14 +28,30 @@ float f32(double v) { return static_cast<float>(v); }
 
 Uint8 to_byte(float f) { return static_cast<Uint8>(std::lround(std::clamp(f, 0.0f, 1.0f) * 255)); }
 
-SDL_Texture* load_texture(SDL_Renderer* r, const fs::path& file) {
+// Decoded pixels in the one format the scaler and the textures share.
+SDL_Surface* load_surface(const fs::path& file) {
   SDL_Surface* s = IMG_Load(file.string().c_str());
   if (!s) return nullptr;
-  SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
   SDL_FreeSurface(s);
+  return argb;
+}
+
+// Whether every pixel of an ARGB8888 surface is fully opaque.
+bool all_opaque(const SDL_Surface* s) {
+  for (int y = 0; y < s->h; ++y) {
+    const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x)
+      if ((row[x] >> 24) != 0xFF) return false;
+  }
+  return true;
+}
+
+SDL_Texture* make_texture(SDL_Renderer* r, SDL_Surface* s) {
+  SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
   if (!t) return nullptr;
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  // Pictures are drawn at about half their pixel size: smooth scaling.
+  // Drawn scaled (a picture with a scale, a canvas): smooth scaling.
   SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
   return t;
 }
@@ -48,8 +64,16 @@ SdlDraw::SdlDraw(SDL_Renderer* renderer, fs::path app_files)
 SdlDraw::~SdlDraw() {
   if (canvas_) SDL_DestroyTexture(canvas_);
   for (auto& p : pictures_)
-    for (SDL_Texture* t : p.textures)
-      if (t) SDL_DestroyTexture(t);
+    for (Image& im : p.images) free_image(im);
+}
+
+void SdlDraw::free_image(Image& im) {
+  if (im.source) SDL_FreeSurface(im.source);
+  if (im.fitted && im.fitted != im.native) SDL_DestroyTexture(im.fitted);
+  if (im.native) SDL_DestroyTexture(im.native);
+  im.source = nullptr;
+  im.native = im.fitted = nullptr;
+  im.fitted_w = im.fitted_h = 0;
 }
 
 PictureId SdlDraw::add(Picture p) {
@@ -85,8 +109,11 @@ PictureId SdlDraw::sprite(std::string_view name) {
       p.h = static_cast<float>(h) / kPictureDensity;
     }
   }
-  p.textures.assign(static_cast<size_t>(p.states), nullptr);
-  p.tried.assign(static_cast<size_t>(p.states), false);
+  p.images.resize(static_cast<size_t>(p.states));
+  if (p.states > 0 && p.w > 0) {
+    p.images[0].w = static_cast<int>(p.w * kPictureDensity);
+    p.images[0].h = static_cast<int>(p.h * kPictureDensity);
+  }
   PictureId id = add(std::move(p));
   sprites_.emplace(std::string(name), id);
   return id;
@@ -112,27 +139,26 @@ PictureId SdlDraw::load_picture(const std::string& path) {
   fs::path real = fs::path(path).is_absolute() ? fs::path(path) : app_files_ / path;
   std::error_code ec;
   if (!fs::is_regular_file(real, ec)) return kNoPicture;
-  SDL_Texture* t = load_texture(renderer_, real);
-  if (!t) return kNoPicture;
-  int w = 0, h = 0;
-  SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+  SDL_Surface* s = load_surface(real);
+  if (!s) return kNoPicture;
   Picture p;
   p.name = path;
   p.states = 1;
-  p.w = static_cast<float>(w) / kPictureDensity;
-  p.h = static_cast<float>(h) / kPictureDensity;
-  p.textures = {t};
-  p.tried = {true};
+  p.w = static_cast<float>(s->w) / kPictureDensity;
+  p.h = static_cast<float>(s->h) / kPictureDensity;
+  Image im;
+  im.source = s;  // kept: the file may change while the picture lives
+  im.w = s->w;
+  im.h = s->h;
+  im.opaque = all_opaque(s);
+  p.images.push_back(im);
   return add(std::move(p));
 }
 
 void SdlDraw::release_picture(PictureId id) {
   Picture* p = get(id);
   if (!p || p->sprite || !p->alive) return;
-  for (SDL_Texture*& t : p->textures) {
-    if (t) SDL_DestroyTexture(t);
-    t = nullptr;
-  }
+  for (Image& im : p->images) free_image(im);
   p->alive = false;
   p->states = 0;
   if (background_picture_ == id) background_picture_ = kNoPicture;
@@ -141,19 +167,74 @@ void SdlDraw::release_picture(PictureId id) {
 int SdlDraw::live_textures() const {
   int n = 0;
   for (const auto& p : pictures_)
-    for (SDL_Texture* t : p.textures)
-      if (t) ++n;
+    for (const Image& im : p.images) {
+      if (im.native) ++n;
+      if (im.fitted && im.fitted != im.native) ++n;
+    }
   return n;
 }
 
-SDL_Texture* SdlDraw::texture(Picture& p, int state) {
-  if (state < 0 || state >= static_cast<int>(p.textures.size())) return nullptr;
-  size_t i = static_cast<size_t>(state);
-  if (!p.textures[i] && !p.tried[i] && p.sprite) {
-    p.tried[i] = true;  // a file that does not load stays absent
-    p.textures[i] = load_texture(renderer_, p.dir / (std::to_string(state) + ".png"));
+bool SdlDraw::size_known(Picture& p, int state) {
+  Image& im = p.images[static_cast<size_t>(state)];
+  if (im.failed) return false;
+  if (im.w > 0) return true;
+  if (!p.sprite || !png_file_size(p.dir / (std::to_string(state) + ".png"), im.w, im.h)) {
+    im.failed = true;  // a file that does not load stays absent
+    return false;
   }
-  return p.textures[i];
+  return true;
+}
+
+bool SdlDraw::load_source(Picture& p, int state) {
+  Image& im = p.images[static_cast<size_t>(state)];
+  if (im.source) return true;
+  if (im.failed || !p.sprite) return false;
+  im.source = load_surface(p.dir / (std::to_string(state) + ".png"));
+  if (!im.source) {
+    im.failed = true;
+    return false;
+  }
+  im.w = im.source->w;
+  im.h = im.source->h;
+  im.opaque = all_opaque(im.source);
+  return true;
+}
+
+// A sprite's pixels go once its textures are made: its file can give them
+// again should the window's size change.
+void SdlDraw::drop_source(Picture& p, Image& im) {
+  if (p.sprite && im.source) {
+    SDL_FreeSurface(im.source);
+    im.source = nullptr;
+  }
+}
+
+SDL_Texture* SdlDraw::native(Picture& p, int state) {
+  Image& im = p.images[static_cast<size_t>(state)];
+  if (im.native || !renderer_) return im.native;
+  if (!load_source(p, state)) return nullptr;
+  im.native = make_texture(renderer_, im.source);
+  if (!im.native) im.failed = true;
+  drop_source(p, im);
+  return im.native;
+}
+
+SDL_Texture* SdlDraw::fitted(Picture& p, int state, int w, int h) {
+  Image& im = p.images[static_cast<size_t>(state)];
+  if (w == im.w && h == im.h) return native(p, state);
+  if (im.fitted && im.fitted_w == w && im.fitted_h == h) return im.fitted;
+  if (!renderer_ || !load_source(p, state)) return nullptr;
+  if (im.fitted && im.fitted != im.native) SDL_DestroyTexture(im.fitted);
+  im.fitted = nullptr;
+  SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (scaled && SDL_SoftStretchLinear(im.source, nullptr, scaled, nullptr) == 0) {
+    im.fitted = make_texture(renderer_, scaled);
+    im.fitted_w = w;
+    im.fitted_h = h;
+  }
+  if (scaled) SDL_FreeSurface(scaled);
+  drop_source(p, im);
+  return im.fitted;
 }
 
 void SdlDraw::clip_to_layout() {
@@ -184,11 +265,16 @@ void SdlDraw::open_frame() {
   SDL_FRect all{f32(r.x), f32(r.y), f32(r.w), f32(r.h)};
   SDL_SetRenderDrawColor(renderer_, background_.r, background_.g, background_.b, 255);
   SDL_RenderFillRectF(renderer_, &all);
-  if (Picture* p = get(background_picture_); p && p->alive && p->states > 0)
-    if (SDL_Texture* t = texture(*p, 0)) {
+  if (Picture* p = get(background_picture_); p && p->alive && p->states > 0 && size_known(*p, 0)) {
+    SDL_Rect px{static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(r.y)),
+                static_cast<int>(std::lround(r.w)), static_cast<int>(std::lround(r.h))};
+    SDL_Texture* t = fitted(*p, 0, std::max(1, px.w), std::max(1, px.h));
+    if (!t) t = native(*p, 0);
+    if (t) {
       SDL_SetTextureAlphaMod(t, 255);
-      SDL_RenderCopyF(renderer_, t, nullptr, &all);
+      SDL_RenderCopy(renderer_, t, nullptr, &px);
     }
+  }
 }
 
 void SdlDraw::prepare() {
@@ -212,13 +298,10 @@ void SdlDraw::picture(PictureId id, float x, float y, const PictureStyle& style)
   Picture* p = get(id);
   if (!p || !p->alive || p->states <= 0 || style.opacity <= 0) return;
   int state = ((style.state % p->states) + p->states) % p->states;
-  SDL_Texture* t = texture(*p, state);
-  if (!t) return;
-  prepare();
-  int tw = 0, th = 0;
-  SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
-  float w = static_cast<float>(tw) / kPictureDensity * std::fabs(style.xscale) * xf_.s;
-  float h = static_cast<float>(th) / kPictureDensity * std::fabs(style.yscale) * xf_.s;
+  if (!size_known(*p, state)) return;
+  const Image& im = p->images[static_cast<size_t>(state)];
+  float w = static_cast<float>(im.w) / kPictureDensity * std::fabs(style.xscale) * xf_.s;
+  float h = static_cast<float>(im.h) / kPictureDensity * std::fabs(style.yscale) * xf_.s;
   SDL_FRect dst{xf_.ox + x * xf_.s, xf_.oy + y * xf_.s, w, h};
   int flip = SDL_FLIP_NONE;
   // A negative scale mirrors the picture about its origin.
@@ -230,9 +313,28 @@ void SdlDraw::picture(PictureId id, float x, float y, const PictureStyle& style)
     dst.y -= h;
     flip |= SDL_FLIP_VERTICAL;
   }
-  SDL_SetTextureAlphaMod(t, to_byte(style.opacity));
+  // At scale 1 the fitted copy is drawn pixel for pixel; otherwise the
+  // file's own pixels are scaled.
+  SDL_Texture* t = nullptr;
+  const bool unit = std::fabs(style.xscale) == 1 && std::fabs(style.yscale) == 1;
+  SDL_Rect whole{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)),
+                 std::max(1, static_cast<int>(std::lround(w))), std::max(1, static_cast<int>(std::lround(h)))};
+  if (unit) t = fitted(*p, state, whole.w, whole.h);
+  if (!t) t = native(*p, state);
+  if (!t) return;
+  prepare();
+  // An opaque picture drawn whole is copied without blending (the software
+  // renderer then copies rows as they are).
+  const Uint8 alpha = to_byte(style.opacity);
+  SDL_SetTextureBlendMode(t, im.opaque && alpha == 255 && style.angle == 0 ? SDL_BLENDMODE_NONE
+                                                                           : SDL_BLENDMODE_BLEND);
+  SDL_SetTextureAlphaMod(t, alpha);
   if (style.angle == 0 && flip == SDL_FLIP_NONE) {
-    SDL_RenderCopyF(renderer_, t, nullptr, &dst);
+    if (unit) {
+      SDL_RenderCopy(renderer_, t, nullptr, &whole);
+    } else {
+      SDL_RenderCopyF(renderer_, t, nullptr, &dst);
+    }
   } else {
     // About the picture's centre; SDL turns clockwise, the layout's angles
     // counter-clockwise.
@@ -325,8 +427,11 @@ PictureId SdlDraw::canvas_end() {
   p.states = 1;
   p.w = static_cast<float>(canvas_w_);
   p.h = static_cast<float>(canvas_h_);
-  p.textures = {canvas_};
-  p.tried = {true};
+  Image im;
+  im.native = canvas_;
+  im.w = static_cast<int>(canvas_w_ * kPictureDensity);
+  im.h = static_cast<int>(canvas_h_ * kPictureDensity);
+  p.images.push_back(im);
   canvas_ = nullptr;
   return add(std::move(p));
 }

@@ -16,6 +16,7 @@
 #include "platform/sdl/viewport.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 
 namespace mk::sdl {
@@ -68,15 +69,26 @@ class SdlDraw : public Draw {
   double last_draw_ms() const { return last_draw_ms_; }
 
  private:
+  // One state of a picture. The pixels drawn at scale 1 go through a copy
+  // scaled once to their size on screen ("fitted"), so that a frame copies
+  // pixels one to one instead of filtering them again every frame.
+  struct Image {
+    SDL_Surface* source = nullptr;  // decoded pixels, kept for loaded pictures
+    SDL_Texture* native = nullptr;  // at the file's own size
+    SDL_Texture* fitted = nullptr;  // at its size on screen now
+    int w = 0, h = 0;               // the file's size in pixels; 0 unknown yet
+    int fitted_w = 0, fitted_h = 0;
+    bool failed = false;            // the file does not load
+    bool opaque = false;            // no pixel lets anything through
+  };
   struct Picture {
     std::string name;
     bool sprite = false;
     bool alive = true;
     int states = 0;
-    float w = 0, h = 0;  // layout units, state 0
-    std::filesystem::path dir;           // a sprite's folder
-    std::vector<SDL_Texture*> textures;  // per state; sprites load on first use
-    std::vector<bool> tried;
+    float w = 0, h = 0;          // layout units, state 0
+    std::filesystem::path dir;   // a sprite's folder
+    std::vector<Image> images;   // per state; sprites load on first use
   };
   struct Transform {
     float s = 1, ox = 0, oy = 0;
@@ -84,7 +96,12 @@ class SdlDraw : public Draw {
 
   Picture* get(PictureId id);
   const Picture* get(PictureId id) const;
-  SDL_Texture* texture(Picture& p, int state);
+  bool size_known(Picture& p, int state);
+  bool load_source(Picture& p, int state);
+  void drop_source(Picture& p, Image& im);
+  SDL_Texture* native(Picture& p, int state);
+  SDL_Texture* fitted(Picture& p, int state, int w, int h);
+  void free_image(Image& im);
   void open_frame();
   void prepare();
   void clip_to_layout();

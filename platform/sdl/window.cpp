@@ -18,6 +18,10 @@ bool Window::open(const WindowOptions& o) {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, 320, 180);
+  // The software renderer presents through the window system's own
+  // framebuffer, not through an OpenGL texture (which, without a GPU, is
+  // one more software pass over every pixel).
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, o.software ? "0" : "1");
   Uint32 rflags = SDL_RENDERER_TARGETTEXTURE;
   if (o.vsync) rflags |= SDL_RENDERER_PRESENTVSYNC;
   if (!o.software) renderer_ = SDL_CreateRenderer(window_, -1, rflags | SDL_RENDERER_ACCELERATED);
