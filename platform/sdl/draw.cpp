@@ -316,7 +316,7 @@ void SdlDraw::picture(PictureId id, float x, float y, const PictureStyle& style)
   // At scale 1 the fitted copy is drawn pixel for pixel; otherwise the
   // file's own pixels are scaled.
   SDL_Texture* t = nullptr;
-  const bool unit = std::fabs(style.xscale) == 1 && std::fabs(style.yscale) == 1;
+  const bool unit = fitting_ && std::fabs(style.xscale) == 1 && std::fabs(style.yscale) == 1;
   SDL_Rect whole{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)),
                  std::max(1, static_cast<int>(std::lround(w))), std::max(1, static_cast<int>(std::lround(h)))};
   if (unit) t = fitted(*p, state, whole.w, whole.h);

@@ -62,6 +62,10 @@ class SdlDraw : public Draw {
   // Limits drawing to a layout rectangle; null lifts the limit.
   void set_clip(const Rect* r);
 
+  // Pictures at scale 1 are drawn from copies fitted to the screen (on by
+  // default); off, the renderer scales the file's pixels in every frame.
+  void set_fitting(bool on) { fitting_ = on; }
+
   // Textures of pictures alive now (sprites loaded, loaded pictures,
   // canvases), for leak checks.
   int live_textures() const;
@@ -117,6 +121,7 @@ class SdlDraw : public Draw {
   Color background_ = colors::black;
   PictureId background_picture_ = kNoPicture;
   bool in_frame_ = false, frame_open_ = false;
+  bool fitting_ = true;
   SDL_Texture* canvas_ = nullptr;
   int canvas_w_ = 0, canvas_h_ = 0;
   unsigned long long frame_start_ = 0;
