@@ -76,6 +76,12 @@ void SdlDraw::free_image(Image& im) {
   im.fitted_w = im.fitted_h = 0;
 }
 
+void SdlDraw::set_view(const Viewport& view) {
+  if (have_view_ && view.scale != view_.scale) resized_at_ = frames_;
+  have_view_ = true;
+  view_ = view;
+}
+
 PictureId SdlDraw::add(Picture p) {
   pictures_.push_back(std::move(p));
   return static_cast<PictureId>(pictures_.size() - 1);
@@ -246,6 +252,7 @@ void SdlDraw::clip_to_layout() {
 
 void SdlDraw::begin_frame() {
   frame_start_ = SDL_GetPerformanceCounter();
+  ++frames_;
   in_frame_ = true;
   frame_open_ = false;
   if (renderer_ && !canvas_) SDL_SetRenderTarget(renderer_, nullptr);
@@ -316,10 +323,15 @@ void SdlDraw::picture(PictureId id, float x, float y, const PictureStyle& style)
   // At scale 1 the fitted copy is drawn pixel for pixel; otherwise the
   // file's own pixels are scaled.
   SDL_Texture* t = nullptr;
-  const bool unit = fitting_ && std::fabs(style.xscale) == 1 && std::fabs(style.yscale) == 1;
+  bool unit = fitting_ && std::fabs(style.xscale) == 1 && std::fabs(style.yscale) == 1;
   SDL_Rect whole{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)),
                  std::max(1, static_cast<int>(std::lround(w))), std::max(1, static_cast<int>(std::lround(h)))};
-  if (unit) t = fitted(*p, state, whole.w, whole.h);
+  constexpr long long kSettleFrames = 10;
+  const bool settled = frames_ - resized_at_ > kSettleFrames || canvas_;
+  if (unit && (settled || (im.fitted && im.fitted_w == whole.w && im.fitted_h == whole.h) ||
+               (whole.w == im.w && whole.h == im.h)))
+    t = fitted(*p, state, whole.w, whole.h);
+  if (!t) unit = false;
   if (!t) t = native(*p, state);
   if (!t) return;
   prepare();

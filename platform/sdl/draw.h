@@ -33,7 +33,9 @@ class SdlDraw : public Draw {
   SdlDraw(const SdlDraw&) = delete;
   SdlDraw& operator=(const SdlDraw&) = delete;
 
-  void set_view(const Viewport& view) { view_ = view; }
+  // A new size of the window: pictures are fitted to it again once it has
+  // stayed for a few frames (scaled by the renderer while it is dragged).
+  void set_view(const Viewport& view);
   const Viewport& view() const { return view_; }
   bool set_fonts(const FontFiles& files) { return text_.set_fonts(files); }
   TextRenderer& text_renderer() { return text_; }
@@ -122,6 +124,8 @@ class SdlDraw : public Draw {
   PictureId background_picture_ = kNoPicture;
   bool in_frame_ = false, frame_open_ = false;
   bool fitting_ = true;
+  bool have_view_ = false;
+  long long frames_ = 0, resized_at_ = -1000;
   SDL_Texture* canvas_ = nullptr;
   int canvas_w_ = 0, canvas_h_ = 0;
   unsigned long long frame_start_ = 0;

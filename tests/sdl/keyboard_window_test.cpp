@@ -72,6 +72,29 @@ INSTANTIATE_TEST_SUITE_P(Sizes, KeyboardWindowTest,
                            return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
                          });
 
+TEST_F(DesktopTest, ResizedWindowKeepsTheLayoutInPlace) {
+  start_to_main();
+  mouse(true, white_x(3), kWhiteY);
+  frames(1);
+  const int textures = host().draw.live_textures();
+  for (auto [w, h] : {std::pair{1920, 1080}, std::pair{900, 700}, std::pair{1280, 720}}) {
+    SCOPED_TRACE(w);
+    host().window().resize(w, h);
+    frames(2);  // while the size settles the pictures are scaled as they are
+    EXPECT_EQ(host().draw.view().window_w, w);
+    EXPECT_EQ(pixel(white_x(3), kWhiteY), kWhitePressed);
+    EXPECT_EQ(pixel(white_x(4), kWhiteY), kWhiteUp);
+    frames(12);  // then fitted to the new size
+    EXPECT_EQ(pixel(white_x(3), kWhiteY), kWhitePressed);
+    EXPECT_EQ(pixel(black_x(2), kBlackY), kBlackUp);
+  }
+  // Fitting again replaces the old copies; at most the file's own pixels
+  // were added for the frames of scaling.
+  EXPECT_LE(host().draw.live_textures(), 2 * textures);
+  mouse(false, white_x(3), kWhiteY);
+  frames(1);
+}
+
 TEST_F(DesktopTest, TwoFingersHoldTwoKeys) {
   start_to_main();
   finger(SDL_FINGERDOWN, 101, white_x(4), kWhiteY);
