@@ -47,7 +47,7 @@ int run_desktop(const Options& o, std::ostream& out, std::ostream& err) {
   Deployment deployment;
   if (!read_settings(settings, deployment) && o.settings_file.empty()) {
     // First run: leave a settings file with the defaults to edit.
-    write_settings(settings, deployment);
+    write_settings_template(settings, deployment);
   }
   apply_options(o, deployment);
 

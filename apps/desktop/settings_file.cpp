@@ -35,13 +35,13 @@ bool read_settings(const std::filesystem::path& file, Deployment& d) {
   return true;
 }
 
-bool write_settings(const std::filesystem::path& file, const Deployment& d) {
-  IniDocument doc;
-  for (const Field& f : kFields) doc.write_string(kSection, f.key, d.*f.value);
+bool write_settings_template(const std::filesystem::path& file, const Deployment& d) {
   std::string text =
-      "; maqamkeys: deployment settings. A key left out or empty takes its default;\n"
-      "; the command line (maqamkeys --help) wins over this file.\n" +
-      doc.to_text();
+      "; maqamkeys: deployment settings. Take the \";\" off a key to set it; a key\n"
+      "; left out or empty keeps its default (shown). The command line\n"
+      "; (maqamkeys --help) wins over this file.\n"
+      "[" + std::string(kSection) + "]\n";
+  for (const Field& f : kFields) text += ";" + std::string(f.key) + "=" + d.*f.value + "\n";
   return write_file_atomic(file, text);
 }
 

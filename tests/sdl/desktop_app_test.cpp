@@ -110,11 +110,17 @@ TEST(DesktopSettings, FileOverDefaultsAndCommandLineOverFile) {
   Deployment defaults;
   Deployment dep;
   EXPECT_FALSE(desktop::read_settings(file, dep));
-  ASSERT_TRUE(desktop::write_settings(file, dep));
+  ASSERT_TRUE(desktop::write_settings_template(file, dep));
+  // The template names every key but sets none.
+  std::string text = *read_file(file);
+  for (const char* key : {"server_url", "access_value", "maker_url", "privacy_url",
+                          "store_url_android", "store_url_ios"})
+    EXPECT_NE(text.find(std::string(";") + key + "="), std::string::npos) << key;
   Deployment back;
   back.server_url = "changed";
   ASSERT_TRUE(desktop::read_settings(file, back));
-  EXPECT_EQ(back.server_url, defaults.server_url);
+  EXPECT_EQ(back.server_url, "changed");
+  EXPECT_EQ(back.maker_url, defaults.maker_url);
 
   std::ofstream(file) << "; mine\n[deployment]\nserver_url = \"http://lib.example:9\"\n"
                          "access_value=\nprivacy_url=https://p.example\n[other]\nmaker_url=no\n";
