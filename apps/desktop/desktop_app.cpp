@@ -138,11 +138,12 @@ int run_desktop(const Options& o, std::ostream& out, std::ostream& err) {
     auto line = [&](const char* what, const std::vector<double>& v) {
       Percentiles p = percentiles(v);
       char buf[160];
-      std::snprintf(buf, sizeof buf, "%-12s median %7.3f ms   p99 %7.3f ms\n", what, p.median, p.p99);
+      std::snprintf(buf, sizeof buf, "%-13s median %7.3f ms   p99 %7.3f ms\n", what, p.median, p.p99);
       out << buf;
     };
-    line("drawing", draw);
-    line("present", present);
+    // SDL batches the draw calls and carries them out when presenting.
+    line("draw calls", draw);
+    line("render+show", present);
     line("whole frame", frame);
   } else if (o.frames > 0) {
     host->run(o.frames - 1);
