@@ -33,7 +33,11 @@ DesktopSound::DesktopSound(const SoundSettings& settings, const Clock& clock) {
         bs.cache_dir = settings.bank_cache.string();
         bs.rate = engine_->rate();
         bank_ = std::make_unique<BankBuilder>(bs);
-        if (bank_->up_to_date()) {
+        // A build may ship the rendered bank among its files.
+        BankSettings shipped = bs;
+        shipped.cache_dir = settings.shipped.string();
+        bool ships_bank = !settings.shipped.empty() && BankBuilder(shipped).up_to_date();
+        if (ships_bank || bank_->up_to_date()) {
           bank_.reset();
         } else {
           bank_->start();

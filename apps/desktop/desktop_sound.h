@@ -1,8 +1,9 @@
 // The desktop app's sound: the sampler engine on an SDL audio device, its
 // samples found by name in the user's own sounds folder, then in the sound
 // bank's cache, then among the shipped files. The sound bank is rendered into
-// its cache on a background thread when the cache is not up to date (the
-// first start); the sounds it brings are loaded once it is done. With
+// its cache on a background thread when neither the cache nor the shipped
+// files hold an up-to-date render (the first start); the sounds it brings
+// are loaded once it is done. With
 // --silent, or when no audio device opens, a silent stand-in that keeps the
 // same state against the app's clock.
 //
