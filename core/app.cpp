@@ -11,6 +11,8 @@ namespace mk {
 
 App::App(Platform& platform, Runtime& runtime) : pf(platform), rt(runtime) {}
 
+App::~App() { rt.clear(); }
+
 namespace {
 
 ScreenDef startup_screen(App& app) {

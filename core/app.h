@@ -31,6 +31,8 @@ inline constexpr const char* pickshare = "PickShareMusicR";
 class App : public AppState {
  public:
   App(Platform& platform, Runtime& runtime);
+  // Removes the screen's objects while the state they work on still exists.
+  ~App();
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 

@@ -11,12 +11,16 @@ void Object::set_timer(int index, int frames) {
 
 Runtime::Runtime(Platform& platform) : platform_(platform) {}
 
-Runtime::~Runtime() {
+Runtime::~Runtime() { clear(); }
+
+void Runtime::clear() {
+  change_pending_ = false;
   for (auto& o : objects_)
     if (o->alive_) {
       o->alive_ = false;
       o->destroy();
     }
+  if (!in_frame_) objects_.clear();
 }
 
 void Runtime::define_screen(ScreenDef screen) {

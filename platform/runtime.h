@@ -112,6 +112,10 @@ class Runtime {
   }
   // Removes an object: it gets destroy now and no further events.
   void remove_object(Object& object);
+  // Removes every object of the current screen (each gets destroy) and
+  // drops a pending screen change: for the owner of the objects' state
+  // before it goes away.
+  void clear();
 
   // The live objects of the current screen in creation order.
   std::vector<Object*> objects() const;

@@ -13,7 +13,7 @@ packages=(
   librsvg2-dev libcairo2-dev libpango1.0-dev
   libopenal-dev
   fonts-noto-core fonts-dejavu-core fontconfig
-  xvfb xdotool x11-apps imagemagick
+  xvfb xdotool x11-apps imagemagick xdg-utils libfontconfig-dev
 )
 
 missing=()

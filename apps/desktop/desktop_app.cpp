@@ -114,6 +114,7 @@ int run_desktop(const Options& o, std::ostream& out, std::ostream& err) {
   app->start();
   if (!target.empty() && !host->runtime().has_screen(target)) {
     err << "maqamkeys: no screen named " << target << "\n";
+    app.reset();
     host.reset();
     return 2;
   }
@@ -156,9 +157,10 @@ int run_desktop(const Options& o, std::ostream& out, std::ostream& err) {
   } else {
     host->run();
   }
-  // The runtime's objects go first: their destroy events still use the app.
-  host.reset();
+  // The app first: it removes the screen's objects, whose destroy events
+  // use it, while the runtime still exists.
   app.reset();
+  host.reset();
   return code;
 }
 

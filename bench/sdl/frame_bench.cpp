@@ -60,8 +60,8 @@ struct DesktopRun {
     for (int i = 0; i < 30; ++i) host->frame();
   }
   ~DesktopRun() {
+    app.reset();  // removes the screen's objects while the runtime exists
     host.reset();
-    app.reset();
     std::error_code ec;
     fs::remove_all(storage, ec);
   }

@@ -86,9 +86,10 @@ class DesktopTest : public ::testing::Test {
     host_->set_capture(true);
   }
   void TearDown() override {
-    // The runtime's objects go first: their destroy events use the app.
-    host_.reset();
+    // The app first: it removes the screen's objects, whose destroy events
+    // use it, while the runtime still exists.
     app_.reset();
+    host_.reset();
   }
 
   sdl::SdlHost& host() { return *host_; }
