@@ -94,14 +94,14 @@ bool SdlRecorder::play(const std::string& path) {
   auto real = storage_.resolve(path);
   if (!real || !storage_.exists(path) || !audio_up()) return false;
   stop_playback();
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec format{};
   Uint8* buf = nullptr;
   Uint32 len = 0;
-  if (!SDL_LoadWAV(real->c_str(), &spec, &buf, &len)) return false;
-  spec.callback = nullptr;
-  spec.userdata = nullptr;
+  if (!SDL_LoadWAV(real->c_str(), &format, &buf, &len)) return false;
+  format.callback = nullptr;
+  format.userdata = nullptr;
   // SDL converts from the file's format to the device's.
-  output_ = SDL_OpenAudioDevice(nullptr, 0, &spec, nullptr, 0);
+  output_ = SDL_OpenAudioDevice(nullptr, 0, &format, nullptr, 0);
   if (output_ == 0) {
     SDL_FreeWAV(buf);
     return false;

@@ -170,11 +170,6 @@ void main_background(cairo_t* cr) {
   fill_with(cr, linear(0, kKeyTop - 4, 0, kKeyTop, {{0, pal::brasslo}, {1, pal::felt.darker(0.3)}}));
 }
 
-struct Spec {
-  const Control* c;
-  Icon icon;
-};
-
 }  // namespace
 
 void add_main_screen(Jobs& j, const Inputs&) {
