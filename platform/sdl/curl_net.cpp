@@ -155,32 +155,31 @@ Handle CurlNet::start(std::unique_ptr<Transfer> t) {
   return h;
 }
 
-Handle CurlNet::http_get(const std::string& path) {
-  Handle h = next_++;
+std::unique_ptr<CurlNet::Transfer> CurlNet::request(const std::string& path, Handle h) {
   auto t = std::make_unique<Transfer>();
   t->handle = h;
   t->easy = multi_ ? curl_easy_init() : nullptr;
   if (!t->easy) {
     fail_now(h, false);
-    return h;
+    return nullptr;
   }
   std::string url = url_of(path);
   curl_easy_setopt(t->easy, CURLOPT_URL, url.c_str());
+  return t;
+}
+
+Handle CurlNet::http_get(const std::string& path) {
+  Handle h = next_++;
+  auto t = request(path, h);
+  if (!t) return h;
   curl_easy_setopt(t->easy, CURLOPT_HTTPGET, 1L);
   return start(std::move(t));
 }
 
 Handle CurlNet::http_post(const std::string& path, const std::string& form_body) {
   Handle h = next_++;
-  auto t = std::make_unique<Transfer>();
-  t->handle = h;
-  t->easy = multi_ ? curl_easy_init() : nullptr;
-  if (!t->easy) {
-    fail_now(h, false);
-    return h;
-  }
-  std::string url = url_of(path);
-  curl_easy_setopt(t->easy, CURLOPT_URL, url.c_str());
+  auto t = request(path, h);
+  if (!t) return h;
   curl_easy_setopt(t->easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(form_body.size()));
   curl_easy_setopt(t->easy, CURLOPT_COPYPOSTFIELDS, form_body.c_str());
   return start(std::move(t));

@@ -46,6 +46,9 @@ class CurlNet : public Net {
  private:
   Handle start(std::unique_ptr<Transfer> t);
   void fail_now(Handle h, bool download);
+  // A new GET or POST transfer of `path`; nullptr (and a failure event) when
+  // it cannot be made.
+  std::unique_ptr<Transfer> request(const std::string& path, Handle h);
   void finish(Transfer& t, int curl_code, std::vector<AsyncEvent>& out);
 
   Storage& storage_;
