@@ -5,6 +5,9 @@
 #include "core/main_screen.h"
 #include "core/navigation.h"
 #include "core/startup.h"
+#include "instruments/tone_screen.h"
+#include "rhythm/ekaa_screen.h"
+#include "storage/music_screen.h"
 #include "tuning/main_controls.h"
 
 namespace mk {
@@ -39,11 +42,6 @@ ScreenDef intro_screen(App& app) {
           }};
 }
 
-// The instrument picker, until it is built: a way back.
-ScreenDef tone_screen(App& app) {
-  return {screens::tone, {[&app] { return std::make_unique<back_main_o>(app, layout::instrument_picker::kBack); }}};
-}
-
 }  // namespace
 
 void App::start() {
@@ -52,6 +50,8 @@ void App::start() {
   rt.define_screen(main_screen(*this));
   rt.define_screen(tone_screen(*this));
   rt.define_screen(mkamat_screen(*this));
+  rt.define_screen(ekaa_screen(*this));
+  rt.define_screen(music_screen(*this));
   rt.goto_screen(screens::startup);
 }
 

@@ -7,9 +7,12 @@
 #include "core/keyboard.h"
 #include "core/layout.h"
 #include "core/navigation.h"
+#include "instruments/main_controls.h"
 #include "instruments/voices.h"
 #include "library/catalogue_stamp.h"
+#include "rhythm/main_controls.h"
 #include "rhythm/rhythm_catalogue.h"
+#include "storage/main_controls.h"
 #include "tuning/tuning.h"
 #include "performance/main_controls.h"
 #include "tuning/main_controls.h"
@@ -56,6 +59,9 @@ ScreenDef main_screen(App& app) {
   add([&app] { return std::make_unique<goto_Tone>(app, layout::main_screen::kGotoTone.r); });
   add_player_objects(app, s.objects);
   add_tuning_objects(app, s.objects);
+  add_rhythm_objects(app, s.objects);
+  add_instrument_objects(app, s.objects);
+  add_song_objects(app, s.objects);
   add([&app] { return std::make_unique<black_fade_in_o_1>(app); });
   return s;
 }

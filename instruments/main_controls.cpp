@@ -1,0 +1,7 @@
+#include "instruments/main_controls.h"
+
+namespace mk {
+
+void add_instrument_objects(App&, std::vector<ObjectFactory>&) {}
+
+}  // namespace mk

@@ -1,0 +1,10 @@
+// The rhythm picker screen ekaa.
+#pragma once
+
+#include "core/app.h"
+
+namespace mk {
+
+ScreenDef ekaa_screen(App& app);
+
+}  // namespace mk

@@ -1,0 +1,7 @@
+#include "rhythm/main_controls.h"
+
+namespace mk {
+
+void add_rhythm_objects(App&, std::vector<ObjectFactory>&) {}
+
+}  // namespace mk
