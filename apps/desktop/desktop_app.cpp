@@ -12,6 +12,8 @@
 #include "apps/desktop/settings_file.h"
 #include "apps/scenario/scenario.h"
 #include "core/app.h"
+#include "instruments/catalogue.h"
+#include "instruments/voices.h"
 #include "platform/sdl/host.h"
 
 namespace mk::desktop {
@@ -104,9 +106,20 @@ int run_desktop(const Options& o, std::ostream& out, std::ostream& err) {
 
   std::string target = o.stats && o.goto_screen.empty() ? screens::main : o.goto_screen;
   bool went = target.empty();
+  bool chosen = o.instrument.empty();
   host->before_frame = [&] {
     sound.update();
-    if (!went && app->screen() == screens::intro) {
+    if (app->screen() != screens::intro) return;
+    if (!chosen) {
+      // Start-up has loaded the Piano by now; the chosen instrument replaces it.
+      chosen = true;
+      if (!find_instrument(o.instrument))
+        err << "maqamkeys: no instrument named " << o.instrument << "; playing the Piano\n";
+      app->snd = o.instrument;
+      give_intrument(*app);
+      if (!find_instrument(o.instrument)) app->snd = "Piano";
+    }
+    if (!went) {
       went = true;
       app->goto_screen(target);
     }

@@ -58,6 +58,12 @@ Window:
   --font FILE               a font file to prefer for texts
   --silent                  no sound output (and no sound bank rendering)
 
+Playing:
+  --instrument NAME         start with this main instrument instead of the
+                            Piano (a selection name: Piano, Gitar, Qanoon,
+                            Aud, Bazaq, Watariat, Bouq, Nay, Violin, Mijuiz,
+                            Klarnet, Accordion, Rababa, Cello, Taud)
+
 Runs for tests and measurements:
   --goto SCREEN             open SCREEN (e.g. main_r) once the intro is reached
   --frames N                run N frames, then quit
@@ -86,6 +92,7 @@ Parse parse_options(const std::vector<std::string>& args, Options& o, std::strin
       {"--cache", &o.bank_cache, nullptr},
       {"--font", &o.font, nullptr},
       {"--goto", &o.goto_screen, nullptr},
+      {"--instrument", &o.instrument, nullptr},
       {"--screenshot", &o.screenshot, nullptr},
       {"--headless", &o.headless_script, nullptr},
       {"--server-url", nullptr, &o.server_url},

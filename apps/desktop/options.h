@@ -22,6 +22,7 @@ struct Options {
   bool render_bank = false;    // render the sound bank, then quit
   std::string font;
   std::string goto_screen;     // opened once the intro screen is reached
+  std::string instrument;      // main instrument chosen once start-up is done
   long long frames = -1;       // run this many frames, then quit
   std::string screenshot;      // with frames: the last frame as PNG
   bool stats = false;
