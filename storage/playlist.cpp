@@ -1,5 +1,7 @@
 #include "storage/playlist.h"
 
+#include <algorithm>
+
 namespace mk {
 
 void read_playlist(App& app) {
@@ -32,6 +34,24 @@ void LocalMusicCheck(App& app) {
     }
   int per = app.MaximumPageMusic > 0 ? app.MaximumPageMusic : 48;
   app.AllPageNo = std::max(1, (app.listnumber + per - 1) / per);
+}
+
+void save_playlist(App& app) {
+  std::vector<std::string> lines(kPlaylistSize);
+  lines[0] = app.Name;
+  for (size_t i = 1; i < lines.size() && i - 1 < app.Playlist.size(); ++i) lines[i] = app.Playlist[i - 1];
+  app.storage().write_lines(kPlaylistFile, lines);
+  read_playlist(app);
+}
+
+void remove_from_playlist(App& app, const std::string& name) {
+  std::vector<std::string> lines;
+  for (const auto& entry : app.Playlist)
+    if (entry != name) lines.push_back(entry);
+  // The file keeps its 100 lines.
+  lines.resize(kPlaylistSize);
+  app.storage().write_lines(kPlaylistFile, lines);
+  read_playlist(app);
 }
 
 }  // namespace mk

@@ -15,5 +15,11 @@ void playlist_startup(App& app);
 void read_playlist(App& app);
 // Recomputes listnumber and AllPageNo from Playlist.
 void LocalMusicCheck(App& app);
+// Puts `Name` at the top of the list (the last entry leaves it), writes the
+// file and reads it back.
+void save_playlist(App& app);
+// Removes every entry equal to `name` (the rest move up), writes the file
+// and reads it back. Does not recount the list.
+void remove_from_playlist(App& app, const std::string& name);
 
 }  // namespace mk
