@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "tools/soundbank/bank_builder.h"
+#include "tools/soundbank/rhythm_bank.h"
 #endif
 
 namespace mk::desktop {
@@ -32,11 +33,11 @@ DesktopSound::DesktopSound(const SoundSettings& settings, const Clock& clock) {
         BankSettings bs;
         bs.cache_dir = settings.bank_cache.string();
         bs.rate = engine_->rate();
-        bank_ = std::make_unique<BankBuilder>(bs);
+        bank_ = std::make_unique<BankBuilder>(bs, full_bank_jobs());
         // A build may ship the rendered bank among its files.
         BankSettings shipped = bs;
         shipped.cache_dir = settings.shipped.string();
-        bool ships_bank = !settings.shipped.empty() && BankBuilder(shipped).up_to_date();
+        bool ships_bank = !settings.shipped.empty() && BankBuilder(shipped, full_bank_jobs()).up_to_date();
         if (ships_bank || bank_->up_to_date()) {
           bank_.reset();
         } else {
@@ -82,7 +83,7 @@ bool DesktopSound::render_bank(const std::filesystem::path& cache,
 #ifdef MK_HAVE_SOUNDBANK
   BankSettings bs;
   bs.cache_dir = cache.string();
-  BankBuilder bank(bs);
+  BankBuilder bank(bs, full_bank_jobs());
   if (bank.up_to_date()) return true;
   bank.start();
   while (!bank.done()) {

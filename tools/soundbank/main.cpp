@@ -1,4 +1,4 @@
-// maqamkeys-soundbank: renders the instrument sound bank and the jingles
+// maqamkeys-soundbank: renders the instrument sound bank, the jingles and the rhythm loops
 // into a folder of WAV files.
 //
 //   maqamkeys-soundbank --out DIR [--soundfont FILE] [--only NAME,NAME...]
@@ -13,6 +13,7 @@
 
 #include "tools/soundbank/bank_builder.h"
 #include "tools/soundbank/instrument_bank.h"
+#include "tools/soundbank/rhythm_bank.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ int main(int argc, char** argv) {
     else if (a == "--list") list = true;
     else return usage();
   }
-  std::vector<mk::RenderJob> jobs = mk::bank_jobs();
+  std::vector<mk::RenderJob> jobs = mk::full_bank_jobs();
   if (list) {
     for (const auto& j : jobs) std::printf("%s\n", j.name.c_str());
     return 0;
