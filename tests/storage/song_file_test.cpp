@@ -95,8 +95,11 @@ TEST_F(SaveTest, DocumentHoldsTheExactKeysAndTexts) {
   EXPECT_EQ(doc.read_string("Keis", "0-1", ""), "800");
   EXPECT_EQ(doc.read_string("Keis", "24-0", ""), "1000");
   EXPECT_EQ(doc.read_string("Keis", "24-1", ""), "1250");
-  for (const auto& s : doc.sections())
-    if (s.name == "Keis") EXPECT_EQ(s.keys.size(), 4u);
+  for (const auto& s : doc.sections()) {
+    if (s.name == "Keis") {
+      EXPECT_EQ(s.keys.size(), 4u);
+    }
+  }
   EXPECT_FALSE(doc.has_section("Tone"));
   EXPECT_EQ(app().Name, "Tune");
   EXPECT_EQ(app().select, "Tune");
@@ -222,6 +225,50 @@ TEST_F(SaveTest, RoundTripRestoresThePerformance) {
   EXPECT_EQ(grid_cell(app(), 1, 15), 1100);
   for (int r = 0; r < 8; ++r) EXPECT_EQ(grid_cell(app(), r, 9), 0) << r;
   EXPECT_EQ(host().sound.pitch(app().InstroName[14]), kQuarterTone);
+}
+
+// The whole way through the app: record with the record control and a
+// finger on the keyboard, save, record something else, open the song.
+TEST_F(SaveTest, RecordedPerformanceComesBackFromTheList) {
+  auto record_tap = [&] { tap(layout::main_record.x, layout::main_record.y); };
+  auto key_tap = [&](float x, int held) {
+    down(0, x, 650);
+    frames(held);
+    up(0);
+    frames(1);
+  };
+  record_tap();
+  frames(10);
+  key_tap(45, 20);   // C1
+  frames(5);
+  key_tap(130, 10);  // D1
+  record_tap();
+  ASSERT_EQ(app().record, 0);
+  ASSERT_EQ(app().counttime, 2);
+  double c1_press = grid_cell(app(), 0, 0), c1_release = grid_cell(app(), 1, 0);
+  double d1_press = grid_cell(app(), 0, 1);
+  ASSERT_GT(c1_press, 0);
+  ASSERT_GT(c1_release, c1_press);
+  int rows = app().MaxRow;
+  double length = app().music_time;
+  save_as("Live");
+
+  record_tap();
+  key_tap(300, 5);
+  record_tap();
+  ASSERT_NE(grid_cell(app(), 0, 0), c1_press);
+
+  open_list();
+  TouchPoint p = cell_point(0, 0);
+  tap(p.x, p.y);
+  frames_until(screens::main, 3);
+  EXPECT_EQ(grid_cell(app(), 0, 0), c1_press);
+  EXPECT_EQ(grid_cell(app(), 1, 0), c1_release);
+  EXPECT_EQ(grid_cell(app(), 0, 1), d1_press);
+  EXPECT_EQ(app().counttime, 2);
+  EXPECT_EQ(app().MaxRow, rows);
+  EXPECT_DOUBLE_EQ(app().music_time, length);
+  EXPECT_EQ(app().select, "Live");
 }
 
 TEST_F(SaveTest, SecondVoiceOffStaysOff) {
