@@ -51,9 +51,9 @@ void load_music::destroy() {
   background_ = kNoPicture;
 }
 
-int load_music::used_entry_at(const TouchPoint& p) const {
+int used_song_entry_at(const App& app, float x, float y) {
   int r = 0, c = 0;
-  if (!song_cell_at(p.x, p.y, r, c)) return -1;
+  if (!song_cell_at(x, y, r, c)) return -1;
   int i = song_cell_index(app, r, c);
   if (i < 0 || i >= static_cast<int>(app.Playlist.size()) || i >= kPlaylistSize) return -1;
   return app.Playlist[static_cast<size_t>(i)].empty() ? -1 : i;
@@ -61,7 +61,7 @@ int load_music::used_entry_at(const TouchPoint& p) const {
 
 void load_music::touch_pressed(int, const TouchPoint& p) {
   if (multicheck != 0) return;
-  int i = used_entry_at(p);
+  int i = used_song_entry_at(app, p.x, p.y);
   if (i < 0) return;
   app.select = app.Playlist[static_cast<size_t>(i)];
   set_timer(kHoldTimer, kHoldFrames);
@@ -72,7 +72,7 @@ void load_music::touch_released(int, const TouchPoint& p) {
   // A finger lifted before the hold ran out is a short touch, wherever it
   // was lifted: no delete question follows it.
   set_timer(kHoldTimer, 0);
-  int i = used_entry_at(p);
+  int i = used_song_entry_at(app, p.x, p.y);
   if (i < 0) return;
   Reset_music(app);
   app.select = app.Playlist[static_cast<size_t>(i)];
@@ -103,9 +103,12 @@ void load_music::async(const AsyncEvent& e) {
 }
 
 void load_music::draw() {
-  Draw& d = app.draw();
-  d.set_background(colors::black, background_);
+  app.draw().set_background(colors::black, background_);
+  draw_song_grid(app);
+}
 
+void draw_song_grid(App& app) {
+  Draw& d = app.draw();
   TextStyle number;
   number.scale = 0.55f;
   number.color = colors::black;

@@ -14,6 +14,11 @@ ScreenDef music_screen(App& app);
 // point (false when none).
 int song_cell_index(const App& app, int r, int c);
 bool song_cell_at(float x, float y, int& r, int& c);
+// The used list entry under a point: its list index, or -1.
+int used_song_entry_at(const App& app, float x, float y);
+// Draws the names, their list positions and the page numbers (the song list
+// and the upload screen share them).
+void draw_song_grid(App& app);
 
 // The grid of names: drawing, touches and the delete question.
 class load_music : public AppObject {
@@ -33,8 +38,6 @@ class load_music : public AppObject {
   Handle msg = kNoHandle;
 
  private:
-  // The used entry under a point: its list index, or -1.
-  int used_entry_at(const TouchPoint& p) const;
   PictureId background_ = kNoPicture;
 };
 
