@@ -7,6 +7,7 @@
 #include "performance/control_sprite.h"
 #include "performance/grid.h"
 #include "rhythm/rhythm_catalogue.h"
+#include "rhythm/rhythm_playback.h"
 
 namespace mk {
 
@@ -72,7 +73,7 @@ void fire_due_events(App& app, double e, double speed, bool train) {
 }  // namespace
 
 void play_touch(App& app) {
-  app.stekaaa = app.eqaafix;
+  arm_rhythm(app);
   app.sound().stop_all();
   if (app.record == 1) stop_key(app);
   grid_rewind(app);
@@ -82,7 +83,7 @@ void play_touch(App& app) {
 }
 
 void play_from_start(App& app) {
-  app.stekaaa = app.eqaafix;
+  arm_rhythm(app);
   app.sound().stop_all();
   grid_rewind(app);
   app.t = 0;
@@ -100,10 +101,7 @@ void player_step(App& app) {
     stop_rhythm_sound(app);
   }
   // Looked at even when the playback has just ended.
-  if (app.stekaaa > 0 && app.stekaaa <= e && app.spedmusic == 100) {
-    app.stekaaa = 0;
-    start_rhythm_sound(app);
-  }
+  rhythm_at_offset(app, e, true);
 }
 
 void background_player_step(App& app) {
@@ -114,10 +112,7 @@ void background_player_step(App& app) {
     stop_key(app);
     app.sound().stop_all();
   }
-  if (app.stekaaa > 0 && app.stekaaa <= e) {
-    app.stekaaa = 0;
-    start_rhythm_sound(app);
-  }
+  rhythm_at_offset(app, e, false);
 }
 
 void play::create() {

@@ -3,6 +3,7 @@
 #include "core/keyboard.h"
 #include "performance/control_sprite.h"
 #include "performance/grid.h"
+#include "rhythm/rhythm_playback.h"
 
 namespace mk {
 
@@ -39,10 +40,7 @@ void record_touch(App& app) {
     start_recording(app);
   else
     Stop_Record(app);
-  if (app.ekaaaSTOP == 1) {
-    app.ekaaaSTOP = 0;
-    app.sound().stop_all();
-  }
+  clear_left_running(app);
 }
 
 void Record::create() { sprite_ = app.draw().sprite("btn_record"); }

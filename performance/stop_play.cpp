@@ -3,16 +3,14 @@
 #include "core/keyboard.h"
 #include "performance/control_sprite.h"
 #include "performance/player.h"
+#include "rhythm/rhythm_playback.h"
 
 namespace mk {
 
 void stop_play(App& app) {
   stop_key(app);
   stop_rhythm_sound(app);
-  if (app.ekaaaSTOP == 1) {
-    app.ekaaaSTOP = 0;
-    app.sound().stop_all();
-  }
+  clear_left_running(app);
 }
 
 void StopPlay::create() { sprite_ = app.draw().sprite("btn_stop"); }
