@@ -223,6 +223,9 @@ void main_draw::draw_sliders() {
 
 void main_draw::draw_slots() {
   Draw& d = app.draw();
+  // The dual-voice button switches the second voice off without leaving the
+  // screen: its slot's highlight goes with it.
+  if (app.nagmteen.empty()) second_hl_ = kNone;
   for (int i = 0; i < 4; ++i) {
     PictureStyle st;
     const Rect r = ms::rhythm_slot(i);

@@ -224,6 +224,18 @@ TEST_F(MainScreen, OpeningHighlightsTheLastMatchingSlots) {
   }
 }
 
+TEST_F(MainScreen, TheDualVoiceButtonTakesTheSecondHighlightAway) {
+  app().sel_tone = {0, 7, 2, 3};
+  app().nagmteen = "Nay";
+  reopen();
+  ASSERT_EQ(md().second_highlight(), 1);
+  tap_rect(layout::main_screen::kModifiers[2].r);  // the dual-voice button
+  EXPECT_EQ(app().nagmteen, "");
+  EXPECT_EQ(app().screen(), screens::main);
+  EXPECT_EQ(md().second_highlight(), main_draw::kNone);
+  EXPECT_EQ(drawn("slot", static_cast<float>(ms::instrument_slot(1).x), 346, 1), 0);
+}
+
 TEST_F(MainScreen, InstrumentSlotsSelectTheMainVoice) {
   app().sel_tone = {0, 7, 2, 3};
   app().snd = "Piano";
