@@ -362,7 +362,7 @@ TEST_F(ReadTest, DamagedDocumentsOpenSafely) {
   const std::vector<std::string> docs = {
       "[Piano_2.0]\n[Prefs]\nMusic Row=1e12\nMusic Keis=-5\nMusic Time=nan\n[Keis]\n99999999-0=5\n3-99999999=5\n3-0=abc\n4-0=-20\n2-0=600\n",
       "[Piano_2.0]\n[Prefs]\nMusic Row=-3\n[Keis]\n0-0=100\n",
-      std::string("[Piano_2.0]\n\x01\xff\xfe garbage [[[\n=\n[Tool]\nMusic InstroName=+\n", 60),
+      std::string("[Piano_2.0]\n\x01\xff\xfe garbage [[[\n=\n[Tool]\nMusic InstroName=+\n"),
       "[Piano_2.0]\n[Tool]\nMusic InstroName=Nobody+Else\n[ekaaa]\nname=1e300\nsadaa=x\n",
   };
   for (const std::string& d : docs) {
