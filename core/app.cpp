@@ -6,9 +6,16 @@
 #include "core/navigation.h"
 #include "core/startup.h"
 #include "instruments/tone_screen.h"
+#include "library/lab_screen.h"
+#include "library/pickshare_screen.h"
+#include "notation/notat_screen.h"
+#include "notation/sheet_screen.h"
+#include "notation/training_screen.h"
 #include "rhythm/ekaa_screen.h"
 #include "storage/music_screen.h"
 #include "tuning/main_controls.h"
+#include "voice/mysongs_screen.h"
+#include "voice/record_screen.h"
 
 namespace mk {
 
@@ -52,6 +59,13 @@ void App::start() {
   rt.define_screen(mkamat_screen(*this));
   rt.define_screen(ekaa_screen(*this));
   rt.define_screen(music_screen(*this));
+  rt.define_screen(notat_screen(*this));
+  rt.define_screen(sheet_screen(*this));
+  rt.define_screen(training_screen(*this));
+  rt.define_screen(record_screen(*this));
+  rt.define_screen(mysongs_screen(*this));
+  rt.define_screen(lab_screen(*this));
+  rt.define_screen(pickshare_screen(*this));
   rt.goto_screen(screens::startup);
 }
 

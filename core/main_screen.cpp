@@ -11,6 +11,9 @@
 #include "instruments/main_controls.h"
 #include "instruments/voices.h"
 #include "library/catalogue_stamp.h"
+#include "library/main_controls.h"
+#include "notation/main_controls.h"
+#include "notation/training_main_controls.h"
 #include "performance/main_controls.h"
 #include "performance/progress_bar.h"
 #include "rhythm/main_controls.h"
@@ -19,6 +22,7 @@
 #include "storage/main_controls.h"
 #include "tuning/main_controls.h"
 #include "tuning/tuning.h"
+#include "voice/main_controls.h"
 
 namespace mk {
 
@@ -322,6 +326,10 @@ ScreenDef main_screen(App& app) {
   add_rhythm_objects(app, s.objects);
   add_instrument_objects(app, s.objects);
   add_song_objects(app, s.objects);
+  add_notation_objects(app, s.objects);
+  add_training_objects(app, s.objects);
+  add_voice_objects(app, s.objects);
+  add_library_objects(app, s.objects);
   add([&app] { return std::make_unique<main_draw_over>(app); });
   add([&app] { return std::make_unique<black_fade_in_o_1>(app); });
   return s;

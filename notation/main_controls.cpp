@@ -1,0 +1,7 @@
+#include "notation/main_controls.h"
+
+namespace mk {
+
+void add_notation_objects(App&, std::vector<ObjectFactory>&) {}
+
+}  // namespace mk

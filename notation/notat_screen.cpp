@@ -1,0 +1,13 @@
+#include "notation/notat_screen.h"
+
+#include "core/layout.h"
+#include "core/navigation.h"
+
+namespace mk {
+
+// Until it is built: a way back.
+ScreenDef notat_screen(App& app) {
+  return {screens::notat, {[&app] { return std::make_unique<back_main_o>(app, layout::instrument_picker::kBack); }}};
+}
+
+}  // namespace mk

@@ -1,0 +1,13 @@
+#include "notation/sheet_screen.h"
+
+#include "core/layout.h"
+#include "core/navigation.h"
+
+namespace mk {
+
+// Until it is built: a way back.
+ScreenDef sheet_screen(App& app) {
+  return {screens::notat2, {[&app] { return std::make_unique<back_main_o>(app, layout::instrument_picker::kBack); }}};
+}
+
+}  // namespace mk

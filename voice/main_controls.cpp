@@ -1,0 +1,7 @@
+#include "voice/main_controls.h"
+
+namespace mk {
+
+void add_voice_objects(App&, std::vector<ObjectFactory>&) {}
+
+}  // namespace mk
