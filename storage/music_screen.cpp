@@ -109,12 +109,16 @@ void load_music::draw() {
 
 void draw_song_grid(App& app) {
   Draw& d = app.draw();
+  // Light on the cells' dark wood: the position in the cell's corner tab,
+  // the name in the middle.
   TextStyle number;
-  number.scale = 0.55f;
-  number.color = colors::black;
+  number.scale = 0.6f;
+  number.color = Color{214, 178, 96, 255};
+  number.halign = HAlign::center;
+  number.valign = VAlign::middle;
   TextStyle name;
-  name.scale = 0.7f;
-  name.color = colors::black;
+  name.scale = 0.8f;
+  name.color = Color{245, 230, 200, 255};
   name.halign = HAlign::center;
   name.valign = VAlign::middle;
   for (int r = 0; r < kRows; ++r)
@@ -123,11 +127,11 @@ void draw_song_grid(App& app) {
       if (i < 0 || i >= kPlaylistSize) continue;
       Rect b = layout::song_list::cell(r, c);
       if (i < app.listnumber)
-        d.text(std::to_string(i + 1), static_cast<float>(b.x + 6), static_cast<float>(b.y + 4), number);
+        d.text(std::to_string(i + 1), static_cast<float>(b.x + 23), static_cast<float>(b.y + 15), number);
       const std::string& entry = i < static_cast<int>(app.Playlist.size()) ? app.Playlist[static_cast<size_t>(i)] : "";
       if (entry.empty()) continue;
       name.wrap_width = static_cast<float>(b.w - 12);
-      d.text(entry, static_cast<float>(b.cx()), static_cast<float>(b.cy()), name);
+      d.text(entry, static_cast<float>(b.cx()), static_cast<float>(b.cy() + 6), name);
     }
 
   if ((app.startlist - 1) % 48 == 0) app.RecentPageNo = (app.startlist - 1) / 48 + 1;
