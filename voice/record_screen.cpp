@@ -293,6 +293,12 @@ void record_o::destroy() {
     PLAY = 0;
     VoicePlayStop_(app);
   }
+  // A song started under a recording that the service refused goes no
+  // further than this screen either.
+  if (app.playing == 1) {
+    stop_key(app);
+    stop_rhythm_sound(app);
+  }
   std::string take = VoiceFilePath_(app, kCurrentTake, 1);
   if (app.storage().exists(take)) app.storage().remove(take);
 }

@@ -172,6 +172,9 @@ TEST_F(Recorder, AServiceThatCannotRecordLeavesRecordingOffButStartsTheSong) {
   EXPECT_EQ(rec().REC, 0);
   EXPECT_EQ(app().playing, 1);
   EXPECT_TRUE(host().dialogs.open().empty());
+  app().goto_screen(screens::main);
+  frames(1);
+  EXPECT_EQ(app().playing, 0);
 }
 
 TEST_F(Recorder, IosFindsTakesInTheFolderKeptInPathiosIni) {
