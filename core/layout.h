@@ -285,6 +285,19 @@ constexpr Rect kSpeedText{320, 20, 100, 52};
 constexpr Rect kBack{1100, 10, 160, 50};   // back_training
 constexpr Rect kTitleText{500, 14, 270, 44};
 constexpr double kLaneTop = 96;
+// Falling notes: each key's lane x (by key index), where a note starts and
+// the line it sounds at (the keyboard's top). A bar is drawn from x - 8 to
+// x + 18.
+constexpr std::array<double, 25> kLaneX = {22,  120, 220, 265, 365, 465, 565, 615, 715,  815, 865, 965, 1065,
+                                           1165, 1215, 70, 170, 315, 415, 515, 665, 765, 915, 1015, 1115};
+constexpr double kNoteStartY = kLaneTop + 15;
+constexpr double kNoteLineY = kKeyTop;
+constexpr double kNoteLeft = 8, kNoteWidth = 26;
+// The compact status display under the top bar: the quarter-tone flags on a
+// row from kMarksX, the song length, the progress bar at the lanes' top.
+constexpr double kMarksX = 540, kMarksY = 78, kMarksStep = 25;
+constexpr Rect kLengthText{1160, 64, 100, 28};
+constexpr double kBarY = 100, kBarTextY = 122;
 }  // namespace training
 
 // ---- Voice recorder (record_r) and its takes (mysongs_r) ----

@@ -19,7 +19,8 @@ void start_rhythm_sound(App& app) {
   Sound& snd = app.sound();
   snd.set_gain(r, app.E_vol / 100, 0);
   snd.set_pitch(r, app.ES_vol);
-  snd.play(r, true);
+  // Kept so that the training view can pause and resume this loop.
+  app.ssound_ = snd.play(r, true);
 }
 
 void stop_rhythm_sound(App& app) {
