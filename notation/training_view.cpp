@@ -65,7 +65,8 @@ void object200sndtraining::step() {
   } else if (lentgh < kShortLength) {
     lentgh = kShortBar;
   }
-  if (app.pouse == 0 || tr > 0) y += app.spedmusic / 50.0;
+  // At least 1 %: a note always reaches the keyboard.
+  if (app.pouse == 0 || tr > 0) y += std::max(app.spedmusic, 1) / 50.0;
 
   if (tr == 2) {
     if (y - lentgh > yend) {

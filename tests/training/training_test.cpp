@@ -161,6 +161,35 @@ TEST_F(Training, ASoundingNoteEndsWhenItsTopPassesTheLineAndFades) {
   EXPECT_TRUE(faded);
 }
 
+TEST_F(Training, NotesAreDrawnAsBarsOverTheKeyboardYellowThenRed) {
+  enter(2);
+  app().spedmusic = 150;
+  lay({{17, {100, 9000}}}, 20);
+  tap_at(layout::training_play);
+  object200sndtraining* n = until_note();
+  ASSERT_NE(n, nullptr);
+  frames(40);
+  auto bar = [&]() -> const headless::DrawItem* {
+    const headless::DrawItem* found = nullptr;
+    for (const auto& it : host().draw.last_frame())
+      if (it.kind == headless::DrawItem::Kind::rect && it.x == static_cast<float>(lt::kLaneX[17] - 8) &&
+          it.w == 26)
+        found = &it;
+    return found;
+  };
+  const headless::DrawItem* falling = bar();
+  ASSERT_NE(falling, nullptr);
+  EXPECT_FLOAT_EQ(falling->y + falling->h, static_cast<float>(n->y));
+  EXPECT_FLOAT_EQ(falling->h, static_cast<float>(n->lentgh));
+  const Color yellow = falling->color;
+  EXPECT_TRUE(drew_text("150"));  // the speed
+  ASSERT_TRUE(frames_while_not([&] { return n->tr == 2; }));
+  const headless::DrawItem* sounding = bar();
+  ASSERT_NE(sounding, nullptr);
+  EXPECT_NE(sounding->color.g, yellow.g);
+  EXPECT_GT(sounding->color.r, sounding->color.g);
+}
+
 // ---- by hand ----
 
 class TrainingByHand : public Training {
