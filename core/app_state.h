@@ -120,6 +120,11 @@ struct AppState {
   std::string linknotat2, linknotat2_;
   double spednotat2 = 5;
   int notat = 2;
+  int notatplay = 1;               // 1 while the staff symbols travel
+  int MouseNo = 1;                 // touch slots the notation keyboard scans
+  std::vector<int> notatlist0;     // by-hand mode: keys of the queued notes, oldest first
+  std::vector<int> notatlist1;     // their symbols, by serial number, same order
+  int smbl_serial = 0;             // serial number of the last symbol made
 
   // Voice recorder.
   int num0 = -1;

@@ -270,6 +270,7 @@ constexpr Rect kShare{1100, 40, 160, 50};  // btn_share
 constexpr Rect kBack{920, 40, 160, 50};
 constexpr Rect kTitleText{320, 20, 580, 50};
 constexpr Rect kPaper{0, 150, 1280, 220};  // where the strips scroll
+constexpr Rect kReplay{180, 2, 52, 52};  // Object170replaynotat: btn_play_small
 }  // namespace sheet
 
 // ---- Training view: transport centres fixed by the app ----

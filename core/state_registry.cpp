@@ -52,6 +52,7 @@ const std::map<std::string, Entry>& table() {
     MK_VAR(s); MK_VAR(homelist); MK_VAR(up10list); MK_VAR(up1list); MK_VAR(dn1list);
     MK_VAR(dn10list); MK_VAR(endlist);
     MK_VAR(notat1); MK_VAR(linknotat2); MK_VAR(linknotat2_); MK_VAR(spednotat2); MK_VAR(notat);
+    MK_VAR(notatplay); MK_VAR(MouseNo); MK_VAR(notatlist0); MK_VAR(notatlist1); MK_VAR(smbl_serial);
     MK_VAR(num0); MK_VAR(lastmm); MK_VAR(lastmm1); MK_VAR(pageonline); MK_VAR(search);
     MK_VAR(tas0); MK_VAR(tas1); MK_VAR(TasCountry); MK_VAR(selsel); MK_VAR(selsel1);
     MK_VAR(labsel); MK_VAR(labyy); MK_VAR(labyy1); MK_VAR(labmusicpage);

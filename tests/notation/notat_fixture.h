@@ -1,0 +1,77 @@
+// The staff notation view with a song laid into the grid.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/keyboard.h"
+#include "core/layout.h"
+#include "notation/smbl.h"
+#include "performance/grid.h"
+#include "tests/support/app_fixture.h"
+
+namespace mk::test {
+
+struct Column {
+  int key;
+  std::vector<double> events;  // press, release, press ... in recorded ms
+};
+
+class NotatTest : public AppTest {
+ protected:
+  void SetUp() override { start_to_main(); }
+
+  void lay(const std::vector<Column>& cols, double music_time) {
+    AppState& s = app();
+    grid_clear(s);
+    int rows = 2;
+    for (const Column& c : cols) {
+      for (size_t r = 0; r < c.events.size(); ++r) {
+        grid_ensure_row(s, static_cast<int>(r));
+        s.PlayArray[r][static_cast<size_t>(c.key)] = c.events[r];
+      }
+      rows = std::max(rows, static_cast<int>(c.events.size()) + 1);
+    }
+    grid_ensure_row(s, rows - 1);
+    s.MaxRow = rows;
+    s.music_time = music_time;
+  }
+
+  void enter(int mode) {
+    app().notat1 = mode;
+    app().goto_screen(screens::notat);
+    frames(1);
+    ASSERT_EQ(app().screen(), screens::notat);
+  }
+  void tap_rect(const Rect& r) { tap(static_cast<float>(r.cx()), static_cast<float>(r.cy())); }
+  void press_play() { tap_rect(layout::notation::kPlay); }
+
+  // A point on a key: white keys low on the key, black keys in their band.
+  static float key_x(int k) {
+    return k < 15 ? 45 + 85.0f * k : kBlackLeft[k - 15] + 37;
+  }
+  void key_down(int k, int slot = 0) { down(slot, key_x(k), k < 15 ? 650.0f : 500.0f); }
+
+  std::vector<ObjSmbl*> symbols() {
+    std::vector<ObjSmbl*> out;
+    for (Object* o : app().rt.objects())
+      if (auto* s = dynamic_cast<ObjSmbl*>(o)) out.push_back(s);
+    return out;
+  }
+  int plays_of(int k) {
+    int n = 0;
+    for (const auto& c : host().sound.log())
+      if (c.op == "play" && c.name == "Piano" + std::to_string(k)) ++n;
+    return n;
+  }
+  template <class F>
+  bool frames_until_true(F done, int limit = 2000) {
+    for (int i = 0; i < limit; ++i) {
+      if (done()) return true;
+      frames(1);
+    }
+    return done();
+  }
+};
+
+}  // namespace mk::test
