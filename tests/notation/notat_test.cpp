@@ -3,6 +3,7 @@
 #include "notation/notat_keyboard.h"
 #include "notation/notat_screen.h"
 #include "notation/smbl.h"
+#include "platform/headless/draw.h"
 #include "platform/headless/net.h"
 #include "tests/notation/notat_fixture.h"
 
@@ -266,6 +267,43 @@ TEST_F(NotatTest, TheSongEndsAtItsLengthOverTheSpeed) {
   ASSERT_TRUE(frames_until_true([&] { return app().playing == 0; }, 400));
   EXPECT_GT(app().now() - start, 2000);
   EXPECT_LE(app().now() - start, 2000 + 17);
+}
+
+// The player writes a lowered Eb1 as a quarter-lowered sharp on the D1 point.
+TEST_F(NotatTest, PlayedSymbolCarriesTheKeysTuning) {
+  lay({{16, {100, 200}}}, 5);
+  app().keytone[16] = 0.9715318;
+  enter(2);
+  press_play();
+  ASSERT_TRUE(frames_until_true([&] { return !symbols().empty(); }, 100));
+  EXPECT_EQ(symbols().front()->state, 3);
+  EXPECT_EQ(symbols().front()->y, layout::notation::point_y(1));
+}
+
+TEST_F(NotatTest, ScalePictureIsLoadedAndTheWaitingPauseBlinks) {
+  app().mkamSelect = "Ajam";
+  app().mkamTone = "Do";
+  app().mkamSTOP = 1;
+  lay({{0, {100, 300}}}, 5);
+  enter(3);
+  // The scale pictures are rendered with the artwork; without it none loads.
+  const bool shipped = storage().app_file_exists("Ajam_Do.png");
+  if (shipped) {
+    ASSERT_NE(app().mkamsp, kNoPicture);
+    EXPECT_EQ(host().draw.picture_name(app().mkamsp), "Ajam_Do.png");
+  }
+  press_play();
+  ASSERT_TRUE(frames_until_true([&] { return app().pouse == 1; }, 300));
+  bool dark = false, lit = false;
+  for (int i = 0; i < 60; ++i) {
+    frames(1);
+    dark |= app().PuKP == 0;
+    lit |= app().PuKP == 1;
+  }
+  EXPECT_TRUE(dark && lit);
+  bool drawn = false;
+  for (const auto& item : host().draw.last_frame()) drawn |= item.name == "Ajam_Do.png";
+  EXPECT_EQ(drawn, shipped);
 }
 
 TEST_F(NotatTest, MainScreenButtonOpensTheView) {
