@@ -257,6 +257,9 @@ constexpr Rect kAuto{930, 5, 160, 50};   // auto_o: btn_auto (1 selected)
 constexpr Rect kManual{1100, 5, 160, 50};  // manual_o: btn_manual (1 selected)
 constexpr Rect kSpeedText{380, 8, 90, 44};
 constexpr Rect kTitleText{480, 8, 440, 44};
+// The training view's speed buttons, right of the progress bar.
+constexpr Rect kStaffSpeedDown{1156, 66, 60, 52};  // spd_down_o: btn_speed_dn
+constexpr Rect kStaffSpeedUp{1218, 66, 60, 52};    // spd_up_o: btn_speed_up
 }  // namespace notation
 
 // ---- Sheet view (notat2_r); touch areas fixed by the app ----

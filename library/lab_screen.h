@@ -1,10 +1,120 @@
-// The library browser Lab.
+// The library browser Lab: the list of one collection with its scrolling,
+// classes, sort, search, likes and notation sheets (load_lab_music), the
+// update button with the list grid and the waiting overlay (update_o), the
+// overlay's Cancel button and the upload button PickIcon.
 #pragma once
 
-#include "core/app.h"
+#include <string>
+
+#include "core/button.h"
+#include "library/catalogue.h"
 
 namespace mk {
 
 ScreenDef lab_screen(App& app);
+
+class load_lab_music;
+class Cancel;
+
+class update_o : public Button {
+ public:
+  explicit update_o(App& app);
+  const char* kind() const override { return "update_o"; }
+  void create() override;
+  void destroy() override;
+  void timer(int index) override;
+  void released_on(int, const TouchPoint&) override;
+  void async(const AsyncEvent& e) override;
+  void draw() override;
+
+  // Sets the screen's background for the current mode and language.
+  void set_mode_background();
+  // Rebuilds the grid for the open page.
+  void rebuild(std::string_view search);
+  // Starts the download of a song's notation sheet behind the overlay.
+  void start_sheet_download(const LabRow& row);
+  // Closes the waiting overlay and hides its Cancel button.
+  void close_overlay();
+
+  LabGrid gridd;
+  int pausescreen = 0;  // 0 none, 1 update under way, 3 sheet download
+  std::string aa, sts;
+  int stst = 0;
+  Handle post = kNoHandle, file = kNoHandle, filenotat2 = kNoHandle;
+  PictureId spback__ = kNoPicture;
+
+ private:
+  void send_like_counts();
+  void start_update_download();
+  void install_step();
+  bool install_online_collection();
+  load_lab_music* list();
+  Cancel* cancel();
+
+  bool updating_ = false;     // an update's download or install is pending
+  bool downloaded_ = false;   // its file is complete and not yet installed
+  LabRow sheet_row_;          // the song whose sheet is being fetched
+  PictureId badge_ = kNoPicture;
+};
+
+class load_lab_music : public AppObject {
+ public:
+  explicit load_lab_music(App& app) : AppObject(app) {}
+  const char* kind() const override { return "load_lab_music"; }
+  void create() override;
+  void destroy() override;
+  void touch_pressed(int touch, const TouchPoint& p) override;
+  void touch_held(int touch, const TouchPoint& p) override;
+  void touch_released(int touch, const TouchPoint& p) override;
+  void step() override;
+  void async(const AsyncEvent& e) override;
+  void draw() override;
+
+  // The open-song event: loads the song of `row` and leaves the library.
+  void open_song(const LabRow& row);
+  // The lowest allowed scroll offset for the current grid.
+  double lowest() const;
+  // Row index of the grid under a point of the list area; -1 none.
+  int row_at(float x, float y) const;
+  int mmaxx() const;
+
+  double yy = 0, pyd = 0;
+  int pp = 0;
+  float px = 0, py = 0;
+  double pt = 0;
+  int sel = -1, sel0 = -1;
+  int notat2 = 0;
+  Handle msg = kNoHandle;
+
+ private:
+  update_o* owner();
+  void bound();
+  void tap(float x);
+  void like(LabRow& row);
+  int press_touch_ = -1;
+  float held_y_ = 0, last_dy_ = 0;
+  PictureId row_sp_ = kNoPicture, like_sp_ = kNoPicture, notat_sp_ = kNoPicture;
+  PictureId scroll_sp_[4] = {kNoPicture, kNoPicture, kNoPicture, kNoPicture};
+};
+
+class Cancel : public Button {
+ public:
+  explicit Cancel(App& app);
+  const char* kind() const override { return "Cancel"; }
+  void create() override;
+  void released_on(int, const TouchPoint&) override;
+};
+
+class PickIcon : public Button {
+ public:
+  explicit PickIcon(App& app);
+  const char* kind() const override { return "PickIcon"; }
+  void pressed_on(int, const TouchPoint&) override;
+  void async(const AsyncEvent& e) override;
+  void timer(int index) override;
+
+ private:
+  Handle question_ = kNoHandle;
+};
 
 }  // namespace mk

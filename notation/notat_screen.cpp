@@ -11,6 +11,7 @@
 #include "notation/notat_keyboard.h"
 #include "notation/notat_player.h"
 #include "notation/smbl.h"
+#include "notation/training_controls.h"
 #include "performance/player.h"
 #include "performance/progress_bar.h"
 #include "tuning/main_controls.h"
@@ -87,6 +88,18 @@ ScreenDef notat_screen(App& app) {
   add([&app] { return std::make_unique<manual_o>(app, L::kManual); });
   add([&app] { return std::make_unique<StopPlay11>(app, L::kStop); });
   add([&app] { return std::make_unique<back_main_o>(app, L::kBack); });
+  // The training view's speed buttons: a press stops the song, holding one
+  // moves the speed by 1 a frame.
+  add([&app] {
+    auto o = std::make_unique<spd_down_o>(app);
+    o->area = L::kStaffSpeedDown;
+    return o;
+  });
+  add([&app] {
+    auto o = std::make_unique<spd_up_o>(app);
+    o->area = L::kStaffSpeedUp;
+    return o;
+  });
   return s;
 }
 

@@ -306,6 +306,28 @@ TEST_F(NotatTest, ScalePictureIsLoadedAndTheWaitingPauseBlinks) {
   EXPECT_EQ(drawn, shipped);
 }
 
+TEST_F(NotatTest, SpeedButtonsStopTheSongAndMoveTheSpeedWhileHeld) {
+  struct Case {
+    const Rect* area;
+    int from, held, to;
+  } cases[] = {{&layout::notation::kStaffSpeedUp, 100, 10, 110},
+               {&layout::notation::kStaffSpeedDown, 100, 10, 90},
+               {&layout::notation::kStaffSpeedDown, 6, 10, 5}};
+  for (const Case& c : cases) {
+    lay({{0, {100, 200}}}, 5);
+    enter(2);
+    app().spedmusic = c.from;
+    press_play();
+    ASSERT_EQ(app().playing, 1);
+    down(0, static_cast<float>(c.area->cx()), static_cast<float>(c.area->cy()));
+    frames(c.held);
+    up(0);
+    frames(1);
+    EXPECT_EQ(app().playing, 0);
+    EXPECT_EQ(app().spedmusic, c.to) << c.from;
+  }
+}
+
 TEST_F(NotatTest, MainScreenButtonOpensTheView) {
   const Rect& r = layout::main_screen::kNav[4].r;
   tap_rect(r);
