@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,61 @@ TEST_F(Recorder, ShownSungTextScrollsWithinItsLines) {
   EXPECT_EQ(rec().arr_index, 2);
   press(layout::voice::kTextUp);
   EXPECT_EQ(rec().arr_index, 1);
+}
+
+// Which sprites the last frame drew, and in which states.
+std::vector<int> drawn_states(headless::HeadlessHost& h, const std::string& sprite) {
+  std::vector<int> states;
+  for (const auto& it : h.draw.last_frame())
+    if (it.kind == headless::DrawItem::Kind::picture && it.name == sprite) states.push_back(it.state);
+  return states;
+}
+bool drew_text(headless::HeadlessHost& h, const std::string& text) {
+  for (const auto& it : h.draw.last_frame())
+    if (it.kind == headless::DrawItem::Kind::text && it.name == text) return true;
+  return false;
+}
+
+TEST_F(Recorder, TheTextWindowShowsTheNeighboursAndArrowsThatExist) {
+  app().num0 = 1;
+  open_recorder();
+  frames(1);
+  host().net.queue_reply({"GET", "/quvinet/txtrecordaudio0/1.txt", true, 200, "one\ntwo\nthree"});
+  frames(2);
+  struct Case {
+    int index;
+    std::vector<std::string> shown, hidden;
+    bool up, down;
+  };
+  const std::vector<Case> cases = {{0, {"one", "two"}, {"three"}, false, true},
+                                   {1, {"one", "two", "three"}, {}, true, true},
+                                   {2, {"two", "three"}, {"one"}, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.index);
+    rec().arr_index = c.index;
+    frames(1);
+    for (const std::string& t : c.shown) EXPECT_TRUE(drew_text(host(), t)) << t;
+    for (const std::string& t : c.hidden) EXPECT_FALSE(drew_text(host(), t)) << t;
+    EXPECT_EQ(drawn_states(host(), "rec_text_up").size(), c.up ? 1u : 0u);
+    EXPECT_EQ(drawn_states(host(), "rec_text_down").size(), c.down ? 1u : 0u);
+  }
+}
+
+TEST_F(Recorder, TheRecordButtonBlinksOnlyWhileRecording) {
+  open_recorder();
+  auto states_over = [&](int n) {
+    std::set<int> seen;
+    for (int i = 0; i < n; ++i) {
+      frames(1);
+      for (int st : drawn_states(host(), "rec_record")) seen.insert(st);
+    }
+    return seen;
+  };
+  EXPECT_EQ(states_over(30), (std::set<int>{0}));
+  press(layout::voice::kRecord);
+  EXPECT_EQ(states_over(30), (std::set<int>{0, 1}));
+  press(layout::voice::kRecord);
+  EXPECT_EQ(states_over(30), (std::set<int>{0}));
 }
 
 TEST_F(Recorder, RecordStartsTheSongAndGoesOnPastItsEnd) {
