@@ -45,6 +45,16 @@ void centred(Draw& d, const std::string& s, const Rect& r, float scale) {
 }
 }  // namespace
 
+std::string sheet_storage_path(App& app) {
+  const std::string& link = app.linknotat2;
+  if (link.empty()) return "";
+  std::string root = app.storage().root().string();
+  while (!root.empty() && root.back() == '/') root.pop_back();
+  root += "/";
+  std::string path = link.rfind(root, 0) == 0 ? link.substr(root.size()) : link;
+  return app.storage().resolve(path) ? path : "";
+}
+
 // Each row is drawn so that its band falls on the canvas's 100 units of
 // height; the canvas clips the rest of the picture. Rows go left to right,
 // so a picture wider than a row has its overhang covered by the next row.
@@ -70,8 +80,8 @@ void main_draw_notat2::create() {
   reload_mkam_picture(app);
   // Only a path inside the app's storage is read.
   PictureId sheet = kNoPicture;
-  if (!app.linknotat2.empty())
-    if (auto real = app.storage().resolve(app.linknotat2)) {
+  if (const std::string path = sheet_storage_path(app); !path.empty())
+    if (auto real = app.storage().resolve(path)) {
       std::error_code ec;
       if (std::filesystem::is_regular_file(*real, ec))
         sheet = app.draw().load_picture(real->string());
@@ -149,16 +159,17 @@ void share_sheet(App& app) {
     return;
   }
   Storage& st = app.storage();
-  if (app.linknotat2.empty() || !st.exists(app.linknotat2)) {
+  const std::string sheet = sheet_storage_path(app);
+  if (sheet.empty() || !st.exists(sheet)) {
     app.rt.log("Share Notat: no sheet picture");
     return;
   }
   // The picture goes out under its share name: a copy at linknotat2_.
-  std::string path = app.linknotat2;
+  std::string path = sheet;
   if (!app.linknotat2_.empty()) {
     const std::string folder = std::filesystem::path(app.linknotat2_).parent_path().string();
     if (!folder.empty() && folder != "/") st.make_folder(folder);
-    if (st.copy(app.linknotat2, app.linknotat2_)) path = app.linknotat2_;
+    if (st.copy(sheet, app.linknotat2_)) path = app.linknotat2_;
   }
   share.share(path, "Share Notat:", "", kType);
 }

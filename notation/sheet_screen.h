@@ -19,6 +19,11 @@ inline constexpr double kEnd = 14580;                   // tttt at the end
 inline constexpr double kSpeedMin = 1, kSpeedMax = 10;
 }  // namespace sheet_view
 
+// The sheet's path in the app's storage: linknotat2 as a storage path, or
+// as a real path inside the storage folder (as the library sets it). ""
+// for anything else.
+std::string sheet_storage_path(App& app);
+
 // A strip: rows first .. first + 4 of a picture side by side on a clear
 // transparent canvas (kNoPicture when there is no picture).
 PictureId build_sheet_strip(App& app, PictureId sheet, int first_row);

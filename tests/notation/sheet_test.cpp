@@ -34,8 +34,12 @@ class SheetTest : public AppTest {
   headless::HeadlessDraw& draw() { return host().draw; }
 };
 
+// The library hands the sheet over as its real path in the storage folder;
+// a storage path is taken as well.
 TEST_F(SheetTest, StripsAreBuiltFromTheTenRowsAndReleasedOnLeaving) {
+  for (bool real_path : {false, true}) {
   download_sheet();
+  if (real_path) app().linknotat2 = (storage().root() / "notat1" / "12.jpg").string();
   const int before = draw().loaded_pictures();
   enter();
   ASSERT_NE(view().notatpaper, kNoPicture);
@@ -48,12 +52,13 @@ TEST_F(SheetTest, StripsAreBuiltFromTheTenRowsAndReleasedOnLeaving) {
   app().goto_screen(screens::main);
   frames(1);
   EXPECT_EQ(draw().loaded_pictures(), before);
+  }
 }
 
 // A missing sheet, or a link that leaves the storage folder, leaves the
 // strips empty and the screen working.
 TEST_F(SheetTest, NoOrUnsafeSheetLeavesTheStripsEmpty) {
-  for (const char* link : {"", "notat0/99.jpg", "../outside.jpg"}) {
+  for (const char* link : {"", "notat0/99.jpg", "../outside.jpg", "/etc/passwd"}) {
     app().goto_screen(screens::main);
     frames(1);
     app().linknotat2 = link;
@@ -145,6 +150,7 @@ TEST_F(SheetTest, PlayHaltsAndGoesOnReplayRestartsStopRewinds) {
 
 TEST_F(SheetTest, ShareAsksForPermissionFirstThenSharesUnderItsName) {
   download_sheet();
+  app().linknotat2 = (storage().root() / "notat1" / "12.jpg").string();
   enter();
   host().share.storage_permission = false;
   press(L::kShare);
