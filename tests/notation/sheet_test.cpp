@@ -174,6 +174,22 @@ TEST_F(SheetTest, ShareWithoutSheetSharesNothing) {
   EXPECT_TRUE(host().dialogs.open().empty());
 }
 
+// Entering brings a playback to rest; the keyboard under the staff plays.
+TEST_F(SheetTest, EnteringStopsThePlaybackAndTheKeyboardPlays) {
+  app().playing = 1;
+  app().PKS = 1;
+  enter();
+  EXPECT_EQ(app().playing, 0);
+  EXPECT_EQ(app().PKS, 0);
+  down(0, 45 + 85 * 3, 650);
+  frames(1);
+  int plays = 0;
+  for (const auto& c : host().sound.log()) plays += c.op == "play" && c.name == "Piano3";
+  EXPECT_EQ(plays, 1);
+  up(0);
+  frames(1);
+}
+
 TEST_F(SheetTest, MainScreenButtonOpensTheView) {
   const Rect& r = layout::main_screen::kNav[5].r;
   press(r);
