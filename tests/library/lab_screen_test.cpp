@@ -376,5 +376,36 @@ TEST_F(LabTest, CancelledSheetDownloadFinishesUnseen) {
   EXPECT_EQ(upd().gridd[0].notat, 2);
 }
 
+TEST_F(LabTest, UploadButtonAsksFirstAndChecksConnectionAndSongs) {
+  enter_lab(1);
+  Rect b = lay::kBottom[3].r;
+  const float x = static_cast<float>(b.cx()), y = static_cast<float>(b.cy());
+  tap(x, y);
+  ASSERT_EQ(host().dialogs.open().back().type, "question");
+  host().dialogs.answer(DialogAnswer::no);
+  frames(2);
+  EXPECT_EQ(app().screen(), screens::lab);  // the screen starts anew
+  EXPECT_TRUE(host().dialogs.open().empty());
+  app().Playlist[0] = "";
+  tap(x, y);
+  host().dialogs.answer(DialogAnswer::yes);
+  frames(3);
+  ASSERT_FALSE(host().dialogs.open().empty());
+  EXPECT_NE(host().dialogs.open().back().text.find("لا توجد معزوفه"), std::string::npos);
+  host().dialogs.answer(DialogAnswer::ok);
+  host().net.set_connected(false);
+  tap(x, y);
+  host().dialogs.answer(DialogAnswer::yes);
+  frames(3);
+  EXPECT_EQ(host().dialogs.open().back().text, "رجاء قم بفحص اشارة الاتصال بالانترنت");
+  host().dialogs.answer(DialogAnswer::ok);
+  host().net.set_connected(true);
+  app().Playlist[0] = "mine";
+  tap(x, y);
+  host().dialogs.answer(DialogAnswer::yes);
+  frames(3);
+  EXPECT_EQ(app().screen(), screens::pickshare);
+}
+
 }  // namespace
 }  // namespace mk::test
