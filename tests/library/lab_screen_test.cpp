@@ -407,5 +407,36 @@ TEST_F(LabTest, UploadButtonAsksFirstAndChecksConnectionAndSongs) {
   EXPECT_EQ(app().screen(), screens::pickshare);
 }
 
+TEST_F(LabTest, TheListDrawsItsVisibleRowsAndTheOverlayCoversThem) {
+  enter_lab(0);
+  while (host().dialogs.answer(DialogAnswer::ok)) {}
+  app().selsel = 2;
+  frames(1);
+  using K = headless::DrawItem::Kind;
+  auto items = host().draw.last_frame();
+  std::vector<int> row_states;
+  bool title = false;
+  for (const auto& it : items) {
+    if (it.kind == K::picture && it.name == "lab_row") row_states.push_back(it.state);
+    if (it.kind == K::text && it.name == upd().gridd[3].title) title = true;
+  }
+  EXPECT_EQ(row_states, (std::vector<int>{0, 0, 1, 0, 0}));  // the last opened song is lit
+  EXPECT_TRUE(title);
+  Rect u = lay::kBottom[2].r;
+  app().pageonline = 1;
+  tap(static_cast<float>(u.cx()), static_cast<float>(u.cy()));
+  frames(1);
+  items = host().draw.last_frame();
+  size_t cover = items.size(), last_row = 0, cancel = 0;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (items[i].kind == K::rect && items[i].w == 1280 && items[i].h == 720 && cover == items.size()) cover = i;
+    if (items[i].name == "lab_row") last_row = i;
+    if (items[i].name == "btn_cancel") cancel = i;
+  }
+  ASSERT_LT(cover, items.size());
+  EXPECT_LT(last_row, cover);
+  EXPECT_GT(cancel, cover);
+}
+
 }  // namespace
 }  // namespace mk::test
