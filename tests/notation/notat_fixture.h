@@ -9,33 +9,15 @@
 #include "notation/smbl.h"
 #include "performance/grid.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/grid_fill.h"
 
 namespace mk::test {
-
-struct Column {
-  int key;
-  std::vector<double> events;  // press, release, press ... in recorded ms
-};
 
 class NotatTest : public AppTest {
  protected:
   void SetUp() override { start_to_main(); }
 
-  void lay(const std::vector<Column>& cols, double music_time) {
-    AppState& s = app();
-    grid_clear(s);
-    int rows = 2;
-    for (const Column& c : cols) {
-      for (size_t r = 0; r < c.events.size(); ++r) {
-        grid_ensure_row(s, static_cast<int>(r));
-        s.PlayArray[r][static_cast<size_t>(c.key)] = c.events[r];
-      }
-      rows = std::max(rows, static_cast<int>(c.events.size()) + 1);
-    }
-    grid_ensure_row(s, rows - 1);
-    s.MaxRow = rows;
-    s.music_time = music_time;
-  }
+  void lay(const std::vector<Column>& cols, double music_time) { lay_performance(app(), cols, music_time); }
 
   void enter(int mode) {
     app().notat1 = mode;

@@ -11,14 +11,9 @@
 #include "core/layout.h"
 #include "platform/headless/draw.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/grid_fill.h"
 
 namespace mk::test {
-
-// A key's column: its press and release times in recorded milliseconds.
-struct Column {
-  int key;
-  std::vector<double> events;
-};
 
 class PerfTest : public AppTest {
  protected:
@@ -48,24 +43,7 @@ class PerfTest : public AppTest {
     return done();
   }
 
-  // Lays a performance into the grid as a song open would: clear, fill,
-  // MaxRow one past the highest row, the length in seconds.
-  void lay(const std::vector<Column>& cols, double music_time) {
-    AppState& s = app();
-    grid_clear(s);
-    int rows = 2;
-    for (const Column& c : cols) {
-      for (size_t r = 0; r < c.events.size(); ++r) {
-        grid_ensure_row(s, static_cast<int>(r));
-        s.PlayArray[r][static_cast<size_t>(c.key)] = c.events[r];
-      }
-      rows = std::max(rows, static_cast<int>(c.events.size()) + 1);
-    }
-    grid_ensure_row(s, rows - 1);
-    s.MaxRow = rows;
-    s.music_time = music_time;
-    s.counttime = 0;
-  }
+  void lay(const std::vector<Column>& cols, double music_time) { lay_performance(app(), cols, music_time); }
 
   // Clock times of the logged calls `op` on the sound `name`.
   std::vector<double> calls(const std::string& op, const std::string& name) {
