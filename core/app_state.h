@@ -141,6 +141,7 @@ struct AppState {
   double labyy = 0, labyy1 = 0;
   int labmusicpage = 0, OLDlabmusicpage = 1;
   std::string username, useremail;
+  int oneclick = 0;  // upload screen: 1 once a song is picked
 
   AppState() {
     keytone.fill(1);

@@ -223,6 +223,8 @@ constexpr Rect kCancel{540, 470, 200, 56};   // btn_cancel of the waiting overla
 
 // ---- Upload: the country chooser (buttons fixed by the app) ----
 namespace upload {
+constexpr Rect kBack = song_list::kBack;       // ShareBack
+constexpr Rect kCancel = library::kCancel;     // Cancel_upload, over the waiting overlay
 constexpr Rect country(int n) {  // n = 1..9
   return n <= 4 ? Rect{802 - 148.0 * (n - 1), 334, 148, 60} : Rect{878 - 148.0 * (n - 5), 420, 148, 60};
 }

@@ -56,7 +56,8 @@ const std::map<std::string, Entry>& table() {
     MK_VAR(num0); MK_VAR(lastmm); MK_VAR(lastmm1); MK_VAR(pageonline); MK_VAR(search);
     MK_VAR(tas0); MK_VAR(tas1); MK_VAR(TasCountry); MK_VAR(selsel); MK_VAR(selsel1);
     MK_VAR(labsel); MK_VAR(labyy); MK_VAR(labyy1); MK_VAR(labmusicpage);
-    MK_VAR(OLDlabmusicpage); MK_VAR(username); MK_VAR(useremail); MK_VAR(savemusic);
+    MK_VAR(OLDlabmusicpage); MK_VAR(username); MK_VAR(useremail); MK_VAR(oneclick);
+    MK_VAR(savemusic);
 #undef MK_VAR
     m["snd_"] = Entry{&AppState::snd_, 0, true};
     m["snd__"] = Entry{&AppState::snd__, 0, true};

@@ -172,6 +172,7 @@ void song_pager::step() {
 }
 
 void song_pager::released_on(int, const TouchPoint&) {
+  if (!visible) return;  // hidden under the upload screen's country chooser
   bool on = enabled() != 0;
   switch (which_) {
     case 0: app.startlist = 1; break;
