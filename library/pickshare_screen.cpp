@@ -20,14 +20,6 @@ constexpr int kAskPerformerTimer = 0, kAskMailTimer = 1, kPrepareTimer = 2, kSen
 
 std::string pick(const App& app, const char* ar, const char* en) { return app.lang == 2 ? ar : en; }
 
-// A typed value becomes one INI line: a pasted line break would otherwise
-// add keys of its own to the song file.
-std::string one_line(std::string text) {
-  for (char& c : text)
-    if (c == '\n' || c == '\r') c = ' ';
-  return text;
-}
-
 }  // namespace
 
 std::string upload_name(App& app) {
@@ -126,8 +118,8 @@ void PickMusic::prepare() {
   }
   {
     IniFile f(st, kUploadFile);
-    f.write_string("Prefs", "Musicer Name", one_line(app.username));
-    f.write_string("Prefs", "Musicer Mail", one_line(app.useremail));
+    f.write_string("Prefs", "Musicer Name", app.username);
+    f.write_string("Prefs", "Musicer Mail", app.useremail);
     f.write_string("Prefs", "Music country", std::to_string(chtas));
   }
   aa = "Uploading Now, Please Wait ...";
