@@ -57,6 +57,10 @@ void training_StopPlay11::touch_pressed(int, const TouchPoint& p) {
 
 void training_StopPlay11::draw() { draw_centred(app.draw(), sprite_, layout::other_stop); }
 
+void training_StopPlay1::touch_pressed(int, const TouchPoint& p) {
+  if (in_circle(p, layout::main_stop)) training_stop_song(app);
+}
+
 void back_training::released_on(int, const TouchPoint&) { app.goto_screen(screens::main); }
 
 void back_training::draw() {

@@ -1,5 +1,5 @@
 // The training screen's own controls: the speed buttons, the mode buttons,
-// the stop control that also clears the falling notes, and the way back.
+// the stop controls (one also clears the falling notes), and the way back.
 #pragma once
 
 #include "core/button.h"
@@ -58,6 +58,15 @@ class training_StopPlay11 : public AppObject {
 
  private:
   PictureId sprite_ = kNoPicture;
+};
+
+// StopPlay1 on the training screen: a new touch within the main screen's
+// stop circle stops the song; the falling notes stay. It has no picture.
+class training_StopPlay1 : public AppObject {
+ public:
+  explicit training_StopPlay1(App& app) : AppObject(app) {}
+  const char* kind() const override { return "StopPlay1"; }
+  void touch_pressed(int, const TouchPoint& p) override;
 };
 
 // back_training: a lift on it opens the main screen.

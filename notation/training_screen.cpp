@@ -62,6 +62,7 @@ ScreenDef training_screen(App& app) {
   add([&app] { return std::make_unique<play>(app, layout::training_play); });
   add([&app] { return std::make_unique<Pouse>(app, layout::training_pause); });
   add([&app] { return std::make_unique<training_StopPlay11>(app); });
+  add([&app] { return std::make_unique<training_StopPlay1>(app); });
   add([&app] { return std::make_unique<object199main_gen>(app); });
   add([&app] { return std::make_unique<training_mode_o>(app, 2); });
   add([&app] { return std::make_unique<training_mode_o>(app, 3); });

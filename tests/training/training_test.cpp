@@ -389,6 +389,18 @@ TEST_F(Training, ThePlayControlLeavesTheNotesFallingTheStopControlRemovesThem) {
   training_complete_note(app(), 0);
 }
 
+TEST_F(Training, TheMiddleStopAreaStopsTheSongAndLeavesTheNotes) {
+  enter(2);
+  lay({{0, {100, 400}}, {1, {200, 500}}}, 10);
+  tap_at(layout::training_play);
+  ASSERT_TRUE(frames_while_not([&] { return notes().size() == 2; }));
+  tap(604 + 51, 348);  // outside the circle of 50 units: nothing
+  EXPECT_EQ(app().playing, 1);
+  tap(604 + 30, 348 + 30);
+  EXPECT_EQ(app().playing, 0);
+  EXPECT_EQ(notes().size(), 2u);
+}
+
 struct SpeedCase {
   bool up;
   int from;
