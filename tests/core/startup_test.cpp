@@ -42,7 +42,7 @@ TEST_F(StartupTest, LogoStopsOnTheNextToLastImageAndTheIntroOpensFiveFramesLater
   for (int i = 0; i < 200 && app().screen() == screens::startup; ++i) {
     if (reached < 0 && logo->image() == n - 2) reached = host().runtime().frame() - 1;
     frames(1);
-    if (app().screen() == screens::startup) EXPECT_LE(logo->image(), n - 2);
+    if (app().screen() == screens::startup) { EXPECT_LE(logo->image(), n - 2); }
   }
   ASSERT_GE(reached, 0);
   // The leave step asks for the intro in frame reached + 5; it opens after

@@ -35,7 +35,7 @@ void card(cairo_t* cr, const std::string& svg_dir, int p, bool arabic) {
   glow(cr, face.cx(), face.y + 50, 10, 70, pal::brass.alpha(0.16));
   draw_svg(cr, svg_dir + "/instruments/" + kInstruments[p].svg + ".svg", {face.cx() - 46, face.y + 2, 92, 92});
   TextSpec t{arabic ? kInstruments[p].arabic : kInstruments[p].english, {face.x + 6, face.y + 96, face.w - 12, 40},
-             arabic ? 28 : 24, true, pal::cream};
+             arabic ? 28.0 : 24.0, true, pal::cream};
   t.emboss = true;
   draw_text(cr, t);
 }

@@ -15,12 +15,12 @@ void intro_picture(cairo_t* cr, bool arabic) {
   backdrop(cr, layout::kScreen, 0.06);
   glow(cr, 640, 200, 40, 420, pal::wood2.alpha(0.5));
   emblem(cr, 640, 170, 110);
-  TextSpec name{arabic ? "مقام كيز" : "MaqamKeys", {0, 292, 1280, 80}, arabic ? 62 : 58, true, pal::brasshi};
+  TextSpec name{arabic ? "مقام كيز" : "MaqamKeys", {0, 292, 1280, 80}, arabic ? 62.0 : 58.0, true, pal::brasshi};
   name.shadow = true;
   draw_text(cr, name);
   TextSpec tag{arabic ? "لوحة المفاتيح الشرقية: ربع تون، مقامات وإيقاعات"
                       : "The oriental keyboard: quarter tones, maqamat and rhythms",
-               {140, 376, 1000, 40}, arabic ? 26 : 24, false, pal::cream};
+               {140, 376, 1000, 40}, arabic ? 26.0 : 24.0, false, pal::cream};
   draw_text(cr, tag);
   draw_text(cr, {arabic ? "MaqamKeys" : "مقام كيز", {0, 418, 1280, 34}, 20, false, pal::muted});
   // A strip of keys along the bottom edge.

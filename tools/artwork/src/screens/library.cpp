@@ -16,7 +16,7 @@ using namespace layout::library;
 
 void class_button(cairo_t* cr, const Rect& r, const std::string& text, bool arabic) {
   plate(cr, r.inset(-3), Look::normal, 10);
-  TextSpec t{text, r.inset(8, 2), arabic ? 22 : 19, true, pal::cream};
+  TextSpec t{text, r.inset(8, 2), arabic ? 22.0 : 19.0, true, pal::cream};
   t.emboss = true;
   draw_text(cr, t);
 }
