@@ -6,7 +6,6 @@
 #include "core/layout.h"
 #include "platform/ini.h"
 #include "storage/music_screen.h"
-#include "storage/playlist.h"
 #include "storage/song_file.h"
 
 namespace mk {
@@ -19,6 +18,10 @@ namespace {
 constexpr int kAskPerformerTimer = 0, kAskMailTimer = 1, kPrepareTimer = 2, kSendTimer = 3;
 
 std::string pick(const App& app, const char* ar, const char* en) { return app.lang == 2 ? ar : en; }
+
+std::string unreadable(const App& app) {
+  return pick(app, "تعذرت قراءة ملف المعزوفه", "The song file could not be read");
+}
 
 }  // namespace
 
@@ -112,8 +115,8 @@ void PickMusic::prepare() {
   // plain file name; a song that cannot be copied is not sent, since the
   // server would get the three added keys and no song.
   const std::string song = app.select + ".ini";
-  if (!song_name_ok(app.select) || !st.exists(song) || !st.copy(song, kUploadFile)) {
-    aa = pick(app, "تعذرت قراءة ملف المعزوفه", "The song file could not be read");
+  if (!song_name_ok(app.select) || !st.copy(song, kUploadFile)) {
+    aa = unreadable(app);
     return;
   }
   {
@@ -133,7 +136,7 @@ void PickMusic::send() {
     return;
   }
   if (!body) {
-    aa = pick(app, "تعذرت قراءة ملف المعزوفه", "The song file could not be read");
+    aa = unreadable(app);
     return;
   }
   post = app.pf.net.http_post(kUploadPath, upload_form(*body, upload_name(app)));
