@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/app_state.h"
+#include "core/held_keys.h"
 #include "platform/platform.h"
 #include "platform/runtime.h"
 
@@ -38,6 +39,15 @@ class App : public AppState {
 
   Platform& pf;
   Runtime& rt;
+  // Keys held by MIDI and the computer keyboard.
+  HeldKeys held;
+  // The pitch wheel of a MIDI controller, -1 (down) .. 1 (up); the pitch-bend
+  // control follows it as it follows a finger.
+  double bend_wheel = 0;
+  // Told of every note the keyboard starts and releases (MIDI out); may be null.
+  class NoteOut* note_out = nullptr;
+  // Exports songs off the frame loop (the desktop app's); may be null.
+  class ExportService* exporter = nullptr;
 
   Sound& sound() { return pf.sound; }
   Storage& storage() { return pf.storage; }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/note_out.h"
 #include "notation/training_check.h"
 #include "performance/grid.h"
 #include "performance/recorder.h"
@@ -31,39 +32,56 @@ float key_marker_x(int key) {
 
 float key_marker_y(int key) { return is_black_key(key) ? 505 : 667; }
 
-void note_on(App& app, int k) {
+void note_on(App& app, int k, double velocity) {
   Sound& snd = app.sound();
   SoundId main = app.InstroName[k];
+  const double gain = app.S_vol * velocity;
+  app.held.note_velocity[k] = velocity;
   snd.stop(main);
-  snd.set_gain(main, app.S_vol, 0);
+  snd.set_gain(main, gain, 0);
   snd.play(main, app.ToneRepeat == 1);
   app.snd_ = main;
   if (!app.nagmteen.empty()) {
     SoundId second = app.InstroName_[k];
     snd.stop(second);
-    snd.set_gain(second, app.S_vol, 0);
+    snd.set_gain(second, gain, 0);
     snd.play(second, app.ToneRepeat_ == 1);
     app.snd__ = second;
   }
   app.pitch_ = app.keytone[k];
+  if (app.note_out) app.note_out->key_on(app, k, gain);
 }
 
 void note_off(App& app, int k, double fade_ms) {
   Sound& snd = app.sound();
+  const double gain = app.S_vol * app.held.note_velocity[k];
   if (app.ToneType == 1) {
-    snd.set_gain(app.InstroName[k], app.S_vol, 0);
+    snd.set_gain(app.InstroName[k], gain, 0);
     snd.set_gain(app.InstroName[k], 0, fade_ms);
   }
   if (!app.nagmteen.empty() && app.ToneType_ == 1) {
-    snd.set_gain(app.InstroName_[k], app.S_vol, 0);
+    snd.set_gain(app.InstroName_[k], gain, 0);
     snd.set_gain(app.InstroName_[k], 0, fade_ms);
   }
+  if (app.note_out) app.note_out->key_off(app, k);
+}
+
+void user_note_on(App& app, int k, double velocity, double now) {
+  note_on(app, k, velocity);
+  app.OldKey[k] = 1;
+  if (app.record == 1) grid_write_press(app, k, now);
+}
+
+void user_note_off(App& app, int k, double now) {
+  note_off(app, k, app.sadaa);
+  if (app.record == 1) grid_write_release(app, k, now);
 }
 
 void TurnOffGreenKey(App& app) {
   Sound& snd = app.sound();
   for (int k = 0; k < kKeys; ++k) {
     if (app.KeySub[k] == 2) {
+      if (app.note_out) app.note_out->key_off(app, k);
       if (app.ToneType == 1) {
         snd.set_gain(app.InstroName[k], app.S_vol, 0);
         snd.set_gain(app.InstroName[k], 0, 1000);
@@ -113,17 +131,16 @@ void Keis_Control::step() {
     active = true;
     check_kkknotat3(app, k);
   }
+  if (mark_held_keys(app)) active = true;
   if (!active) return;
 
   const double now = app.now();
   for (int k = 0; k < kKeys; ++k) {
     if (app.KeySub[k] == 1 && app.OldKey[k] == 0) {
-      note_on(app, k);
-      app.OldKey[k] = 1;
-      if (app.record == 1) grid_write_press(app, k, now);
+      const double v = held_velocity(app, k);
+      user_note_on(app, k, v > 0 ? v : 1, now);
     } else if (app.KeySub[k] == 0 && app.OldKey[k] == 1) {
-      note_off(app, k, app.sadaa);
-      if (app.record == 1) grid_write_release(app, k, now);
+      user_note_off(app, k, now);
     }
     if (app.KeySub[k] == 0) app.OldKey[k] = 0;
   }

@@ -28,10 +28,16 @@ void TurnOffGreenKey(App& app);
 void stop_key(App& app);
 
 // Starts key k's note in the main voice and, when the dual voice is on, the
-// second voice, as a touch or the player does.
-void note_on(App& app, int k);
+// second voice, as a touch or the player does; `velocity` (0..1) scales the
+// gain under the instrument volume.
+void note_on(App& app, int k, double velocity = 1);
 // Fades key k's sustained voices over `fade_ms`; voices of type 0 ring out.
 void note_off(App& app, int k, double fade_ms);
+
+// A user's note of key k begins or ends now: the sound and, while
+// recording, the grid. The keyboard's step and the held keys use them.
+void user_note_on(App& app, int k, double velocity, double now);
+void user_note_off(App& app, int k, double now);
 
 // Keis_Control: the keyboard object of the main screen and of every screen
 // with the same keyboard.

@@ -7,7 +7,9 @@
 #include <iostream>
 #include <memory>
 
+#include "apps/desktop/desktop_midi.h"
 #include "apps/desktop/desktop_sound.h"
+#include "apps/desktop/export_command.h"
 #include "apps/desktop/paths.h"
 #include "apps/desktop/settings_file.h"
 #include "apps/scenario/scenario.h"
@@ -71,6 +73,10 @@ int run_desktop(const Options& o, std::ostream& out, std::ostream& err) {
     return 0;
   }
 
+  const MidiSettings midi = midi_settings(settings, o);
+  const ExportSettings exports = desktop_export_settings(storage, cache, assets, midi.base);
+  if (!o.export_song.empty()) return run_export(o, exports, cache, out, err);
+
   sdl::SdlClock sound_clock;
   SoundSettings ss;
   ss.user_sounds = storage / "sounds";
@@ -103,11 +109,17 @@ int run_desktop(const Options& o, std::ostream& out, std::ostream& err) {
     d.fill_rect({bar.x, bar.y, bar.w * sound.render_progress(), bar.h}, Color{230, 190, 90, 230});
   };
   auto app = std::make_unique<App>(host->platform(), host->runtime());
+  DesktopMidi midi_io(midi, host->clock);
+  midi_io.attach(*app);
+  host->platform().log(midi_io.description());
+  BackgroundExport exporter(exports, default_export_dir());
+  app->exporter = &exporter;
 
   std::string target = o.stats && o.goto_screen.empty() ? screens::main : o.goto_screen;
   bool went = target.empty();
   bool chosen = o.instrument.empty();
   host->before_frame = [&] {
+    midi_io.update();
     sound.update();
     if (app->screen() != screens::intro) return;
     if (!chosen) {
@@ -127,6 +139,7 @@ int run_desktop(const Options& o, std::ostream& out, std::ostream& err) {
   app->start();
   if (!target.empty() && !host->runtime().has_screen(target)) {
     err << "maqamkeys: no screen named " << target << "\n";
+    midi_io.detach();
     app.reset();
     host.reset();
     return 2;
@@ -172,6 +185,7 @@ int run_desktop(const Options& o, std::ostream& out, std::ostream& err) {
   }
   // The app first: it removes the screen's objects, whose destroy events
   // use it, while the runtime still exists.
+  midi_io.detach();
   app.reset();
   host.reset();
   return code;
