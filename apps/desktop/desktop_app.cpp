@@ -78,6 +78,7 @@ int run_desktop(const Options& o, std::ostream& out, std::ostream& err) {
   ss.bank_cache = cache;
   ss.shipped = assets / "sounds";
   ss.silent = o.silent;
+  ss.buffer_frames = o.audio_buffer;
   DesktopSound sound(ss, sound_clock);
 
   sdl::HostOptions ho;
@@ -115,6 +116,7 @@ int run_desktop(const Options& o, std::ostream& out, std::ostream& err) {
     d.fill_rect({bar.x, bar.y, bar.w * sound.render_progress(), bar.h}, Color{230, 190, 90, 230});
   };
   auto app = std::make_unique<App>(host->platform(), host->runtime());
+  app->play_on_arrival = o.notes_on_arrival;
 
   std::string target = o.stats && o.goto_screen.empty() ? screens::main : o.goto_screen;
   bool went = target.empty();
