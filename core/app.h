@@ -5,7 +5,6 @@
 #include <string>
 
 #include "core/app_state.h"
-#include "core/held_keys.h"
 #include "platform/platform.h"
 #include "platform/runtime.h"
 
@@ -39,8 +38,6 @@ class App : public AppState {
 
   Platform& pf;
   Runtime& rt;
-  // Keys held by MIDI and the computer keyboard.
-  HeldKeys held;
   // The pitch wheel of a MIDI controller, -1 (down) .. 1 (up); the pitch-bend
   // control follows it as it follows a finger.
   double bend_wheel = 0;
@@ -59,6 +56,11 @@ class App : public AppState {
 
   // Defines every screen and opens the start-up screen.
   void start();
+
+  // Start a key's note when its press arrives (a touch or a held key, before
+  // the next frame) instead of in the frame step: the desktop's low-latency
+  // setting. Off by default, so that every note starts in its frame.
+  bool play_on_arrival = false;
 };
 
 // An object of the app: has the app at hand.

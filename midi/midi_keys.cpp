@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/held_keys.h"
+#include "platform/held_keys.h"
 #include "tuning/tuning.h"
 
 namespace mk {
@@ -83,6 +83,7 @@ void MidiKeys::note_on(int ch, int note, int velocity) {
   const int k = midi_note_key(note, base_);
   if (k < 0) return;
   int& held = key_[static_cast<size_t>(ch)][static_cast<size_t>(note)];
+  const float v = static_cast<float>(velocity) / 127.0f;
   if (held >= 0) {
     // The same note again (under the pedal, or without its note-off).
     sustained_[static_cast<size_t>(ch)][static_cast<size_t>(note)] = false;
@@ -92,7 +93,28 @@ void MidiKeys::note_on(int ch, int note, int velocity) {
     held = k;
     ++holders_[static_cast<size_t>(k)];
   }
-  hold_key(app_, KeySource::midi, k, velocity / 127.0, true);
+  HeldKeys& keys = app_.pf.input.keys;
+  if (keys.holds(KeySource::midi, k)) {
+    // Struck again while it sounds: released now, pressed again once a
+    // frame has seen the release, as a finger lifted and put down again.
+    keys.release(KeySource::midi, k);
+    restrikes_.push_back({k, v, frames_});
+  } else {
+    keys.press(KeySource::midi, k, v);
+  }
+}
+
+void MidiKeys::before_frame() {
+  ++frames_;
+  for (auto it = restrikes_.begin(); it != restrikes_.end();) {
+    // Queued before the last frame: that frame took the release.
+    if (it->queued < frames_ - 1) {
+      if (holders_[static_cast<size_t>(it->key)] > 0) app_.pf.input.keys.press(KeySource::midi, it->key, it->velocity);
+      it = restrikes_.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 void MidiKeys::note_off(int ch, int note) {
@@ -111,7 +133,7 @@ void MidiKeys::let_go(int ch, int note) {
   sustained_[static_cast<size_t>(ch)][static_cast<size_t>(note)] = false;
   int& n = holders_[static_cast<size_t>(k)];
   n = std::max(0, n - 1);
-  if (n == 0) release_key(app_, KeySource::midi, k);
+  if (n == 0) app_.pf.input.keys.release(KeySource::midi, k);
   k = -1;
 }
 
@@ -125,7 +147,8 @@ void MidiKeys::all_off() {
   for (auto& ch : key_) ch.fill(-1);
   for (auto& ch : sustained_) ch.fill(false);
   holders_.fill(0);
-  release_all_keys(app_, KeySource::midi);
+  restrikes_.clear();
+  app_.pf.input.keys.release_all(KeySource::midi);
 }
 
 }  // namespace mk

@@ -6,7 +6,8 @@
 // - velocity scales the note's gain under the instrument volume (127: the
 //   instrument volume);
 // - the sustain pedal (controller 64) keeps released notes held until it
-//   lifts; a note struck again under the pedal starts again;
+//   lifts; a note struck again while it sounds is released and, one frame
+//   later, pressed again;
 // - the pitch wheel moves the pitch-bend control, which bends the latest note
 //   over its own range;
 // - controllers 120 and 123 (all sound off, all notes off) release every key.
@@ -39,8 +40,12 @@ class MidiKeys {
   int base() const { return base_; }
 
   void apply(const MidiMessage& m);
-  // Takes every message the backend has and applies it.
+  // Takes every message the backend has and applies it (on the frame loop,
+  // between frames or before one: a press starts its note at once).
   void take(Midi& midi);
+  // Before every frame: notes struck again go down once a frame saw their
+  // release.
+  void before_frame();
 
   bool pedal() const { return pedal_; }
 
@@ -60,6 +65,13 @@ class MidiKeys {
   std::array<std::array<bool, 128>, 16> sustained_{};
   // Notes holding each key.
   std::array<int, kKeys> holders_{};
+  struct Restrike {
+    int key;
+    float velocity;
+    long queued;  // frames_ when it was queued
+  };
+  std::vector<Restrike> restrikes_;
+  long frames_ = 0;
   std::vector<MidiMessage> inbox_;
 };
 

@@ -78,8 +78,8 @@ void MpeOut::key_on(App& app, int k, double gain) {
   channel_of_key_[static_cast<size_t>(k)] = v;
   const int ch = kFirstChannel + v;
   midi_.send(midi::bend(ch, nb.bend));
-  const int velocity = std::clamp(static_cast<int>(std::lround(gain * 127)), 1, 127);
-  send(midi::kNoteOn | ch, nb.note, velocity);
+  voice.velocity = std::clamp(static_cast<int>(std::lround(gain * 127)), 1, 127);
+  send(midi::kNoteOn | ch, nb.note, voice.velocity);
 }
 
 void MpeOut::key_off(App&, int k) {
@@ -109,7 +109,7 @@ void MpeOut::update(App& app) {
       voice.bend = nb.bend;
       channel_of_key_[static_cast<size_t>(key)] = v;
       midi_.send(midi::bend(kFirstChannel + v, nb.bend));
-      send(midi::kNoteOn | (kFirstChannel + v), nb.note, 100);
+      send(midi::kNoteOn | (kFirstChannel + v), nb.note, voice.velocity);
       continue;
     }
     const int bend = bend_for(natural, voice.note, cents);

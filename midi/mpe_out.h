@@ -37,6 +37,7 @@ class MpeOut : public NoteOut {
     int key = -1;       // -1: the channel is free
     int note = 0;
     int bend = midi::kBendCentre;
+    int velocity = 100;
     SoundId sound = kNoSound;
     long order = 0;     // when it started or was freed
   };

@@ -10,9 +10,10 @@
 //   oldest first. It never blocks. Messages may arrive on another thread; a
 //   backend buffers them (a bounded buffer: the oldest are kept, later ones
 //   counted as dropped) until receive().
-// - on_arrival, when set, is called on the receiving thread after each
+// - the arrival hook, when set, is called on the receiving thread after each
 //   message is buffered, so that a frame loop can wake and take it at once.
-//   It must not call into the app.
+//   It must not call into the app. Setting it is safe while messages arrive;
+//   once set_on_arrival returns, the old hook is no longer called.
 // - send() hands one message to every output the backend has open; it does
 //   nothing while none is open.
 #pragma once
@@ -71,8 +72,7 @@ class Midi {
   virtual bool output_open() const = 0;
   // Messages refused because the input buffer was full.
   virtual long dropped() const { return 0; }
-
-  std::function<void()> on_arrival;
+  virtual void set_on_arrival(std::function<void()> hook) = 0;
 };
 
 }  // namespace mk

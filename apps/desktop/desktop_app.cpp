@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "apps/desktop/desktop_midi.h"
+#include "apps/desktop/asset_check.h"
 #include "apps/desktop/desktop_sound.h"
 #include "apps/desktop/export_command.h"
 #include "apps/desktop/paths.h"
@@ -83,6 +84,7 @@ int run_desktop(const Options& o, std::ostream& out, std::ostream& err) {
   ss.bank_cache = cache;
   ss.shipped = assets / "sounds";
   ss.silent = o.silent;
+  ss.buffer_frames = o.audio_buffer;
   DesktopSound sound(ss, sound_clock);
 
   sdl::HostOptions ho;
@@ -101,8 +103,19 @@ int run_desktop(const Options& o, std::ostream& out, std::ostream& err) {
   }
   host->platform().log("sound: " + sound.description());
   sound.log = host->platform().log;
-  // While the sound bank renders, a thin bar at the bottom shows how far.
-  host->overlay = [&sound](sdl::SdlDraw& d) {
+  const std::string no_pictures = missing_pictures(assets);
+  if (!no_pictures.empty()) err << "maqamkeys: " << no_pictures << "\n";
+  // While the sound bank renders, a thin bar at the bottom shows how far;
+  // without pictures, a line at the top says why the screen is blank.
+  host->overlay = [&sound, no_pictures](sdl::SdlDraw& d) {
+    if (!no_pictures.empty()) {
+      TextStyle ts;
+      ts.color = Color{240, 200, 90, 255};
+      ts.scale = 0.8f;
+      ts.halign = HAlign::center;
+      ts.wrap_width = 1200;
+      d.text(no_pictures, 640, 300, ts);
+    }
     if (!sound.rendering()) return;
     const Rect bar{340, 690, 600, 6};
     d.fill_rect({bar.x - 1, bar.y - 1, bar.w + 2, bar.h + 2}, Color{0, 0, 0, 160});
@@ -111,9 +124,13 @@ int run_desktop(const Options& o, std::ostream& out, std::ostream& err) {
   auto app = std::make_unique<App>(host->platform(), host->runtime());
   DesktopMidi midi_io(midi, host->clock);
   midi_io.attach(*app);
+  // MIDI that arrives between frames wakes the loop and plays at once.
+  midi_io.on_arrival([h = host.get()] { h->wake(); });
+  host->woken = [&midi_io] { midi_io.take_now(); };
   host->platform().log(midi_io.description());
   BackgroundExport exporter(exports, default_export_dir());
   app->exporter = &exporter;
+  app->play_on_arrival = o.notes_on_arrival;
 
   std::string target = o.stats && o.goto_screen.empty() ? screens::main : o.goto_screen;
   bool went = target.empty();
@@ -139,6 +156,7 @@ int run_desktop(const Options& o, std::ostream& out, std::ostream& err) {
   app->start();
   if (!target.empty() && !host->runtime().has_screen(target)) {
     err << "maqamkeys: no screen named " << target << "\n";
+    midi_io.on_arrival(nullptr);
     midi_io.detach();
     app.reset();
     host.reset();
@@ -185,6 +203,7 @@ int run_desktop(const Options& o, std::ostream& out, std::ostream& err) {
   }
   // The app first: it removes the screen's objects, whose destroy events
   // use it, while the runtime still exists.
+  midi_io.on_arrival(nullptr);
   midi_io.detach();
   app.reset();
   host.reset();

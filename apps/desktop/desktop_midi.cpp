@@ -57,9 +57,18 @@ void DesktopMidi::detach() {
 
 void DesktopMidi::update() {
   if (!app_) return;
-  if (keys_) keys_->take(*backend_);
+  if (keys_) {
+    keys_->before_frame();
+    keys_->take(*backend_);
+  }
   if (out_) out_->update(*app_);
 }
+
+void DesktopMidi::take_now() {
+  if (app_ && keys_) keys_->take(*backend_);
+}
+
+void DesktopMidi::on_arrival(std::function<void()> wake) { backend_->set_on_arrival(std::move(wake)); }
 
 std::string DesktopMidi::description() const {
   if (!backend_->ok()) return backend_->error();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -38,6 +39,11 @@ class DesktopMidi {
   void detach();
   // Once a frame, before the keyboard's step: the messages that arrived.
   void update();
+  // Between frames, when messages arrived: presses start their notes now.
+  void take_now();
+  // Called on MIDI's own thread when a message arrives (to wake the frame
+  // loop); it must not touch the app.
+  void on_arrival(std::function<void()> wake);
   // For the log.
   std::string description() const;
 

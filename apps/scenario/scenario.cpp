@@ -14,6 +14,7 @@
 #include "midi/midi_keys.h"
 #include "midi/mpe_out.h"
 #include "performance/grid.h"
+#include "platform/computer_keys.h"
 #include "platform/headless/host.h"
 #include "platform/headless/midi.h"
 #include "platform/ini.h"
@@ -127,6 +128,7 @@ class Scenario {
 
  private:
   std::string cmd_touch(const std::vector<std::string>& w);
+  std::string cmd_key(const std::vector<std::string>& w);
   std::string cmd_set(const std::vector<std::string>& w);
   std::string cmd_dump(const std::vector<std::string>& w);
   void cmd_sounds();
@@ -162,6 +164,7 @@ std::string Scenario::run(const std::string& raw) {
     auto n = number(1);
     if (!n || *n < 0 || w.size() != 2) return "frames needs a count";
     for (int i = 0; i < static_cast<int>(*n); ++i) {
+      midi_keys_->before_frame();
       host_->frames(1);
       if (midi_out_) midi_out_->update(*app_);
     }
@@ -175,6 +178,7 @@ std::string Scenario::run(const std::string& raw) {
   }
   if (c == "touch") return cmd_touch(w);
   if (c == "midi") return cmd_midi(w);
+  if (c == "key") return cmd_key(w);
   if (c == "goto") {
     if (w.size() != 2 || !host_->runtime().has_screen(w[1])) return "unknown screen";
     app_->goto_screen(w[1]);
@@ -251,6 +255,23 @@ std::string Scenario::cmd_touch(const std::vector<std::string>& w) {
     return "";
   }
   return "touch needs down X Y, move X Y or up";
+}
+
+// `key down NAME` / `key up NAME`: a computer key as the desktop reads it.
+// A repeated down is ignored; typing goes to an open text dialog.
+std::string Scenario::cmd_key(const std::vector<std::string>& w) {
+  if (w.size() != 3 || (w[1] != "down" && w[1] != "up")) return "key needs down NAME or up NAME";
+  const int k = computer_key_index(w[2]);
+  if (k < 0) return "no key named " + w[2] + " (Z S X D C V G B H N J M, Q 2 W 3 E R 5 T 6 Y 7 U I)";
+  HeldKeys& keys = host_->input.keys;
+  if (w[1] == "up") {
+    keys.release(KeySource::computer_keyboard, k);
+    return "";
+  }
+  for (const auto& d : host_->dialogs.open())
+    if (d.type == "text_input") return "";
+  keys.press(KeySource::computer_keyboard, k);
+  return "";
 }
 
 std::string Scenario::cmd_set(const std::vector<std::string>& w) {

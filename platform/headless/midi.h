@@ -23,7 +23,7 @@ class HeadlessMidi : public Midi {
       return;
     }
     pending_.push_back(m);
-    if (on_arrival) on_arrival();
+    if (on_arrival_) on_arrival_();
   }
 
   void receive(std::vector<MidiMessage>& out) override {
@@ -35,6 +35,7 @@ class HeadlessMidi : public Midi {
   }
   bool output_open() const override { return output_; }
   long dropped() const override { return dropped_; }
+  void set_on_arrival(std::function<void()> hook) override { on_arrival_ = std::move(hook); }
 
   void set_output_open(bool on) { output_ = on; }
   const std::vector<MidiMessage>& sent() const { return sent_; }
@@ -49,6 +50,7 @@ class HeadlessMidi : public Midi {
   std::vector<MidiMessage> sent_;
   bool output_ = false;
   long dropped_ = 0;
+  std::function<void()> on_arrival_;
 };
 
 }  // namespace mk::headless

@@ -195,9 +195,17 @@ void RtMidiBackend::push(const unsigned char* b, size_t n) {
       }
       pending_.push_back(m);
     }
-    if (on_arrival) on_arrival();
+    {
+      std::lock_guard<std::mutex> lock(arrival_mutex_);
+      if (on_arrival_) on_arrival_();
+    }
     i += len;
   }
+}
+
+void RtMidiBackend::set_on_arrival(std::function<void()> hook) {
+  std::lock_guard<std::mutex> lock(arrival_mutex_);
+  on_arrival_ = std::move(hook);
 }
 
 void RtMidiBackend::receive(std::vector<MidiMessage>& out) {

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -62,6 +63,7 @@ class RtMidiBackend : public Midi {
   void send(const MidiMessage& m) override;
   bool output_open() const override { return out_ != nullptr; }
   long dropped() const override { return dropped_.load(); }
+  void set_on_arrival(std::function<void()> hook) override;
 
   // Names of the input ports connected so far.
   std::vector<std::string> inputs() const;
@@ -87,6 +89,8 @@ class RtMidiBackend : public Midi {
   std::vector<std::unique_ptr<Input>> inputs_;
   std::deque<MidiMessage> pending_;
   std::atomic<long> dropped_{0};
+  std::mutex arrival_mutex_;
+  std::function<void()> on_arrival_;
 
   std::mutex scan_mutex_;     // one scan at a time
   std::mutex wake_mutex_;

@@ -5,9 +5,13 @@
 //
 // One frame: take the window's events (to the dialog on screen, else to the
 // touch input), run the runtime's frame, draw the dialog on screen and the
-// overlay, read the pixels back when asked, present.
+// overlay, read the pixels back when asked, present. Between paced frames
+// the host waits for events and takes each as it arrives, so that a press
+// reaches the input (and its note may start) without waiting for the frame.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -27,6 +31,7 @@
 #include "platform/storage.h"
 
 struct SDL_Surface;
+union SDL_Event;
 
 namespace mk::sdl {
 
@@ -86,6 +91,10 @@ class SdlHost {
 
   // Called at the start of every frame (the sound engine's update).
   std::function<void()> before_frame;
+  // Wakes the host from its wait between frames; safe on any thread (a MIDI
+  // callback). `woken` then runs on the frame loop at once.
+  void wake();
+  std::function<void()> woken;
   // Draws over every frame, after the dialogs (a progress bar).
   std::function<void(SdlDraw&)> overlay;
 
@@ -102,6 +111,9 @@ class SdlHost {
 
  private:
   void take_events();
+  void take_event(SDL_Event& e);
+  // Takes events as they arrive until `next`.
+  void wait_for_frame(std::chrono::steady_clock::time_point next);
   void view_changed();
 
   Video video_;
@@ -123,6 +135,7 @@ class SdlHost {
   Platform platform_;
   Runtime runtime_;
   bool quit_ = false;
+  std::atomic<bool> wake_pending_{false};
   bool capture_ = false;
   bool dialog_shown_ = false;
   bool record_timings_ = false;
