@@ -40,10 +40,10 @@ DesktopMidi::~DesktopMidi() { detach(); }
 void DesktopMidi::attach(App& app) {
   app_ = &app;
   keys_ = std::make_unique<MidiKeys>(app, settings_.base);
-  if (settings_.out && backend_->output_open()) {
+  if (settings_.out) {
     out_ = std::make_unique<MpeOut>(*backend_, settings_.base);
     app.note_out = out_.get();
-    out_->start();
+    zone_started_ = false;
   }
 }
 
@@ -61,7 +61,14 @@ void DesktopMidi::update() {
     keys_->before_frame();
     keys_->take(*backend_);
   }
-  if (out_) out_->update(*app_);
+  if (out_) {
+    // The zone is set up once the port is there (it may come later).
+    if (!zone_started_ && backend_->output_open()) {
+      out_->start();
+      zone_started_ = true;
+    }
+    out_->update(*app_);
+  }
 }
 
 void DesktopMidi::take_now() {

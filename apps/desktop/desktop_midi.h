@@ -53,6 +53,7 @@ class DesktopMidi {
   std::unique_ptr<MidiKeys> keys_;
   std::unique_ptr<MpeOut> out_;
   App* app_ = nullptr;
+  bool zone_started_ = false;
 };
 
 }  // namespace mk::desktop

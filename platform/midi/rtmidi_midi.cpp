@@ -18,8 +18,11 @@ RtMidi::Api rt_api(MidiApi api) {
   return RtMidi::UNSPECIFIED;
 }
 
-// RtMidi reports problems through this instead of throwing from its threads.
-void quiet_error(RtMidiError::Type, const std::string&, void*) {}
+// RtMidi reports problems through this instead of throwing; `failed`, when
+// given, learns that the call in progress failed.
+void quiet_error(RtMidiError::Type type, const std::string&, void* failed) {
+  if (failed && type != RtMidiError::WARNING && type != RtMidiError::DEBUG_WARNING) *static_cast<bool*>(failed) = true;
+}
 
 // The length of a channel or system common message from its status byte;
 // 0 for what the app does not take (system exclusive, real time).
@@ -50,8 +53,8 @@ RtMidiBackend::RtMidiBackend(const RtMidiSettings& settings, const Clock& clock)
     } catch (const RtMidiError& e) {
       error_ = "MIDI: " + e.getMessage();
       scanner_.reset();
+      std::lock_guard<std::mutex> lock(out_mutex_);
       out_.reset();
-      out_scanner_.reset();
     }
   }
   if (!error_.empty()) return;
@@ -64,15 +67,19 @@ void RtMidiBackend::open(MidiApi api) {
     scanner_ = std::make_unique<RtMidiIn>(rt_api(api), settings_.client + " scan");
     scanner_->setErrorCallback(quiet_error);
   }
-  if (settings_.output) {
-    out_ = std::make_unique<RtMidiOut>(rt_api(api), settings_.client);
-    out_->setErrorCallback(quiet_error);
-    out_->openVirtualPort("out");
-    if (!settings_.connect_output_to.empty()) {
-      out_scanner_ = std::make_unique<RtMidiOut>(rt_api(api), settings_.client + " link");
-      out_scanner_->setErrorCallback(quiet_error);
-    }
-  }
+  api_ = static_cast<int>(rt_api(api));
+  if (settings_.output) open_output();
+}
+
+void RtMidiBackend::open_output() {
+  auto out = std::make_unique<RtMidiOut>(static_cast<RtMidi::Api>(api_), settings_.client);
+  bool failed = false;
+  out->setErrorCallback(quiet_error, &failed);
+  out->openVirtualPort("out");
+  out->setErrorCallback(quiet_error);
+  if (failed) return;  // the next scan tries again (a busy JACK server)
+  std::lock_guard<std::mutex> lock(out_mutex_);
+  out_ = std::move(out);
 }
 
 RtMidiBackend::~RtMidiBackend() {
@@ -125,15 +132,18 @@ void RtMidiBackend::scan() {
       input->name = name;
       try {
         input->in = std::make_unique<RtMidiIn>(rt_api(settings_.api), settings_.client + " in");
-        input->in->setErrorCallback(quiet_error);
+        bool failed = false;
+        input->in->setErrorCallback(quiet_error, &failed);
         // Port numbers may have moved since the listing: find the name again.
         unsigned m = input->in->getPortCount(), at = m;
         for (unsigned j = 0; j < m && at == m; ++j)
           if (input->in->getPortName(j) == name) at = j;
-        if (at == m) continue;
+        if (at == m || failed) continue;
         input->in->ignoreTypes(true, true, true);
         input->in->setCallback(&RtMidiBackend::on_message, this);
         input->in->openPort(at, "in " + std::to_string(i));
+        input->in->setErrorCallback(quiet_error);
+        if (failed) continue;  // tried again at the next scan
       } catch (const RtMidiError&) {
         continue;
       }
@@ -157,15 +167,14 @@ void RtMidiBackend::scan() {
     }
     gone.clear();
   }
-  if (out_ && out_scanner_ && !out_connected_) {
+  bool output_missing;
+  {
+    std::lock_guard<std::mutex> lock(out_mutex_);
+    output_missing = settings_.output && !out_ && api_ != static_cast<int>(RtMidi::UNSPECIFIED);
+  }
+  if (output_missing) {
     try {
-      unsigned n = out_scanner_->getPortCount();
-      for (unsigned i = 0; i < n && !out_connected_; ++i) {
-        std::string name = out_scanner_->getPortName(i);
-        if (name.find(settings_.connect_output_to) == std::string::npos) continue;
-        out_scanner_->openPort(i, "link");
-        out_connected_ = true;
-      }
+      open_output();
     } catch (const RtMidiError&) {
     }
   }
@@ -203,6 +212,11 @@ void RtMidiBackend::push(const unsigned char* b, size_t n) {
   }
 }
 
+bool RtMidiBackend::output_open() const {
+  std::lock_guard<std::mutex> lock(out_mutex_);
+  return out_ != nullptr;
+}
+
 void RtMidiBackend::set_on_arrival(std::function<void()> hook) {
   std::lock_guard<std::mutex> lock(arrival_mutex_);
   on_arrival_ = std::move(hook);
@@ -217,9 +231,9 @@ void RtMidiBackend::receive(std::vector<MidiMessage>& out) {
 void RtMidiBackend::send(const MidiMessage& m) {
   if (!m.size) return;
   std::vector<unsigned char> bytes(m.bytes.begin(), m.bytes.begin() + m.size);
+  std::lock_guard<std::mutex> lock(out_mutex_);
   try {
     if (out_) out_->sendMessage(&bytes);
-    if (out_scanner_ && out_connected_) out_scanner_->sendMessage(&bytes);
   } catch (const RtMidiError&) {
   }
 }

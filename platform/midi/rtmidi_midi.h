@@ -7,9 +7,8 @@
 // runs: a watcher thread looks for new ports every `scan_ms`, off the frame
 // loop. Messages are stamped with the clock in RtMidi's callback and
 // buffered (bounded) until receive().
-// Output: one port named "<client> out" that synthesizers connect to; with
-// `connect_output_to` set, also connected to the first port whose name holds
-// that text.
+// Output: one port named "<client>:out" that synthesizers connect to; when
+// it cannot be made at once (a busy JACK server), each scan tries again.
 #pragma once
 
 #include <atomic>
@@ -37,7 +36,6 @@ struct RtMidiSettings {
   std::string client = "maqamkeys";  // our ports' names start with it
   bool input = true;
   bool output = false;
-  std::string connect_output_to;     // "" for none
   int scan_ms = 500;                 // how often new input ports are looked for
 };
 
@@ -61,7 +59,7 @@ class RtMidiBackend : public Midi {
 
   void receive(std::vector<MidiMessage>& out) override;
   void send(const MidiMessage& m) override;
-  bool output_open() const override { return out_ != nullptr; }
+  bool output_open() const override;
   long dropped() const override { return dropped_.load(); }
   void set_on_arrival(std::function<void()> hook) override;
 
@@ -73,6 +71,7 @@ class RtMidiBackend : public Midi {
  private:
   struct Input;
   void open(MidiApi api);  // throws RtMidiError
+  void open_output();
   static void on_message(double delta, std::vector<unsigned char>* bytes, void* user);
   void push(const unsigned char* b, size_t n);
   void watch();
@@ -81,9 +80,9 @@ class RtMidiBackend : public Midi {
   const Clock& clock_;
   std::string error_;
   std::unique_ptr<RtMidiIn> scanner_;
+  int api_ = 0;  // RtMidi::Api once opened
+  mutable std::mutex out_mutex_;  // out_: the frame loop sends, the watcher opens
   std::unique_ptr<RtMidiOut> out_;
-  std::unique_ptr<RtMidiOut> out_scanner_;
-  bool out_connected_ = false;
 
   mutable std::mutex mutex_;  // inputs_ and pending_
   std::vector<std::unique_ptr<Input>> inputs_;
