@@ -3,6 +3,7 @@
 // MIDI input port, to play into the app and hear what it sends.
 #pragma once
 
+#include <fcntl.h>
 #include <jack/jack.h>
 #include <jack/midiport.h>
 #include <signal.h>
@@ -10,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
@@ -24,14 +26,15 @@ namespace mk::test {
 
 class JackServer {
  public:
-  // Starts jackd and waits (at most 10 s) until it takes clients. The name
-  // becomes JACK_DEFAULT_SERVER of this process, for every client in it.
-  JackServer() {
+  // Starts jackd (48 kHz, `period` frames a cycle) and waits (at most 10 s)
+  // until it takes clients. The name becomes JACK_DEFAULT_SERVER of this
+  // process, for every client in it.
+  explicit JackServer(int period = 256) {
     // The probing below fails until the server is up: not worth a line each.
     jack_set_error_function([](const char*) {});
     jack_set_info_function([](const char*) {});
     name_ = "mk-test-" + std::to_string(::getpid()) + "-" + std::to_string(std::random_device{}() % 100000);
-    std::vector<std::string> args = {"jackd", "-n", name_, "-r", "-d", "dummy", "-r", "48000", "-p", "256"};
+    std::vector<std::string> args = {"jackd", "-n", name_, "-r", "-d", "dummy", "-r", "48000", "-p", std::to_string(period)};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -118,6 +121,9 @@ class JackPeer {
   }
   // Whether the app has connected a port to our output.
   bool out_connected() const { return jack_port_connected(out_) > 0; }
+  // When the last message left for the app: the steady clock read in the
+  // cycle that wrote it (the MIDI event's own timestamp), in nanoseconds.
+  int64_t last_sent_ns() const { return sent_ns_.load(std::memory_order_acquire); }
 
  private:
   static int process(jack_nframes_t n, void* arg) {
@@ -129,6 +135,8 @@ class JackPeer {
     std::unique_lock<std::mutex> lock(self->mutex_, std::try_to_lock);
     if (!lock.owns_lock()) return 0;
     for (auto& m : self->outbox_) jack_midi_event_write(out, 0, m.data(), m.size());
+    if (!self->outbox_.empty())
+      self->sent_ns_.store(std::chrono::steady_clock::now().time_since_epoch().count(), std::memory_order_release);
     self->outbox_.clear();
     jack_nframes_t count = jack_midi_get_event_count(in);
     for (jack_nframes_t i = 0; i < count; ++i) {
@@ -143,6 +151,7 @@ class JackPeer {
   jack_port_t* in_ = nullptr;
   std::mutex mutex_;
   std::vector<std::vector<uint8_t>> outbox_, inbox_;
+  std::atomic<int64_t> sent_ns_{0};
 };
 
 }  // namespace mk::test
