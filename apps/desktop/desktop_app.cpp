@@ -59,13 +59,9 @@ int run_desktop(const Options& o, std::ostream& out, std::ostream& err) {
   fs::path cache = o.bank_cache.empty() ? default_bank_cache() : fs::path(o.bank_cache);
   if (o.render_bank) {
     std::string error;
-    int shown = -1;
-    bool ok = DesktopSound::render_bank(cache, [&](double p) {
-      int pct = static_cast<int>(p * 100);
-      if (pct != shown) out << "\rrendering the sound bank: " << pct << "%" << std::flush;
-      shown = pct;
-    }, error);
-    out << "\n";
+    ProgressLine progress(out, "rendering the sound bank");
+    bool ok = DesktopSound::render_bank(cache, [&](double p) { progress(p); }, error);
+    progress.end();
     if (!ok) {
       err << "maqamkeys: the sound bank failed: " << error << "\n";
       return 1;

@@ -8,6 +8,17 @@ namespace mk::desktop {
 
 namespace fs = std::filesystem;
 
+void ProgressLine::operator()(double fraction) {
+  const int pct = static_cast<int>(fraction * 100);
+  if (pct != shown_) out_ << "\r" << what_ << ": " << pct << "%" << std::flush;
+  shown_ = pct;
+}
+
+void ProgressLine::end() {
+  if (shown_ >= 0) out_ << "\n";
+  shown_ = -1;
+}
+
 ExportSettings desktop_export_settings(const fs::path& storage, const fs::path& cache, const fs::path& assets,
                                        int base_note) {
   ExportSettings s;
@@ -26,24 +37,16 @@ int run_export(const Options& o, const ExportSettings& settings, const fs::path&
   }
   std::string error;
   if (export_format(target) == ExportFormat::wav) {
-    int shown = -1;
     // The instrument sounds come from the sound bank: render it when missing.
-    bool ok = DesktopSound::render_bank(cache, [&](double p) {
-      int pct = static_cast<int>(p * 100);
-      if (pct != shown) out << "\rrendering the sound bank: " << pct << "%" << std::flush;
-      shown = pct;
-    }, error);
-    if (shown >= 0) out << "\n";
+    ProgressLine bank(out, "rendering the sound bank");
+    bool ok = DesktopSound::render_bank(cache, [&](double p) { bank(p); }, error);
+    bank.end();
     if (!ok) err << "maqamkeys: the sound bank failed (" << error << "); missing sounds stay silent\n";
     error.clear();
   }
-  int shown = -1;
-  bool ok = export_song(song, target, settings, error, [&](double p) {
-    int pct = static_cast<int>(p * 100);
-    if (pct != shown) out << "\rexporting: " << pct << "%" << std::flush;
-    shown = pct;
-  });
-  if (shown >= 0) out << "\n";
+  ProgressLine progress(out, "exporting");
+  bool ok = export_song(song, target, settings, error, [&](double p) { progress(p); });
+  progress.end();
   if (!ok) {
     err << "maqamkeys: " << error << "; nothing was written\n";
     return 1;

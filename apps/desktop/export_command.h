@@ -5,11 +5,26 @@
 
 #include <filesystem>
 #include <iosfwd>
+#include <string>
 
 #include "apps/desktop/options.h"
 #include "export/song_export.h"
 
 namespace mk::desktop {
+
+// A progress line on a terminal: "\rWHAT: N%" whenever the percentage
+// changes; end() closes the line when anything was shown.
+class ProgressLine {
+ public:
+  ProgressLine(std::ostream& out, std::string what) : out_(out), what_(std::move(what)) {}
+  void operator()(double fraction);
+  void end();
+
+ private:
+  std::ostream& out_;
+  std::string what_;
+  int shown_ = -1;
+};
 
 // The export settings of the desktop's folders (storage, cache, assets).
 ExportSettings desktop_export_settings(const std::filesystem::path& storage, const std::filesystem::path& cache,
