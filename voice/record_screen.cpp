@@ -9,6 +9,7 @@
 #include "performance/player.h"
 #include "performance/progress_bar.h"
 #include "platform/ini.h"
+#include "rhythm/rhythm_playback.h"
 #include "text/arabic_shaping.h"
 #include "tuning/main_controls.h"
 #include "tuning/quarter_tone_toggles.h"
@@ -71,7 +72,7 @@ void record_o::create() {
   app.notat = app.playing = app.pouse = 0;
   arr_txt.clear();
   arr_index = 0;
-  app.eqaafix = app.stekaaa;
+  take_pending_offset(app);
   reload_mkam_picture(app);
   set_timer(kBlink, 1);
   set_timer(kText, 1);

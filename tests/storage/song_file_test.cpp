@@ -295,6 +295,7 @@ TEST_F(ReadTest, AbsentKeysTakeTheDefaults) {
   app().S_vol = 0.2;
   app().ES_vol = 0.9;
   app().stekaaa = 77;
+  app().eqaafix = 3500;
   lower_key(app(), 4);
   write_file("Bare.ini", "[Piano_2.0]\nVersion=v2.0\n");
   app().select = "Bare";
@@ -310,6 +311,7 @@ TEST_F(ReadTest, AbsentKeysTakeTheDefaults) {
   EXPECT_DOUBLE_EQ(app().S_vol, 1);
   EXPECT_DOUBLE_EQ(app().ES_vol, 1);
   EXPECT_DOUBLE_EQ(app().stekaaa, 0);
+  EXPECT_DOUBLE_EQ(app().eqaafix, 0);  // the song's own offset, not the one before
   EXPECT_EQ(app().keytone[4], 1);  // no Tone entry: natural
   EXPECT_EQ(app().dateforshare, "22/12/2026.");
 }
