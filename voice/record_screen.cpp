@@ -186,8 +186,8 @@ void record_o::save_button() {
 void record_o::save_answer(const std::string& typed) {
   std::string name = adjust_arabic_text(std::string_view(typed));
   if (!take_name_problem(typed, name).empty()) {
-    // The name is kept in the take list: one that could break the list or
-    // pass for a path is refused, and nothing is saved.
+    // The name is kept in the take list: one that would not come back from
+    // it as typed is refused, and nothing is saved.
     app.pf.dialogs.message(app.lang == 2 ? "لا يمكن حفظ التسجيل بهذا الاسم، اختر اسما آخر"
                                          : "A take cannot be saved under this name, please choose another one");
     return;
