@@ -76,10 +76,12 @@ std::string IniDocument::to_text() const {
     for (const auto& kv : s.keys) {
       out += kv.first;
       out += '=';
-      // Values with leading or trailing blanks keep them through quotes.
+      // Values with leading or trailing blanks keep them through quotes, and
+      // so do values that are themselves in quotes.
       const std::string& v = kv.second;
-      bool quote = !v.empty() && (v.front() == ' ' || v.back() == ' ' ||
-                                  (v.front() == '"' && v.back() == '"'));
+      auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+      bool quote = !v.empty() && (blank(v.front()) || blank(v.back()) ||
+                                  (v.size() >= 2 && v.front() == '"' && v.back() == '"'));
       if (quote) out += '"';
       out += v;
       if (quote) out += '"';
