@@ -128,7 +128,9 @@ bool update_o::install_online_collection() {
   // so that it cannot overwrite the user's songs or settings.
   Storage& st = app.storage();
   st.remove_folder(kStaging);
-  int files = extract_zip(st, kOnlineZip, kStaging);
+  std::string why;
+  int files = extract_zip(st, kOnlineZip, kStaging, &why);
+  if (files == 0) runtime().log(why);
   std::string unpacked = std::string(kStaging) + "/shareFile1";
   bool ok = files > 0 && st.exists(unpacked + "/arb");
   if (ok) {
