@@ -77,7 +77,7 @@ void update_o::destroy() {
 void update_o::rebuild(std::string_view search) { gridd = refreshgrid(app, search); }
 
 void update_o::send_like_counts() {
-  post = app.pf.net.http_post("/quvinet/db/displayquviN.php", like_count_form(app));
+  post = app.pf.net.http_post("/quvinet/db/displayquviN.php", like_count_form(app), kMaxLikeCountReplyBytes);
 }
 
 void update_o::close_overlay() {
@@ -106,7 +106,7 @@ void update_o::released_on(int, const TouchPoint&) {
   set_timer(kInstallTimer, kInstallFirstFrames);
 }
 
-void update_o::start_update_download() { file = app.pf.net.download("//quvinet//update102.zip", kOnlineZip); }
+void update_o::start_update_download() { file = app.pf.net.download("//quvinet//update102.zip", kOnlineZip, kMaxCollectionBytes); }
 
 void update_o::start_sheet_download(const LabRow& row) {
   const int page = page_of(app);
@@ -116,7 +116,7 @@ void update_o::start_sheet_download(const LabRow& row) {
   app.storage().make_folder(page == 0 ? "notat0" : "notat1");
   filenotat2 = app.pf.net.download("/quvinet/" + std::string(page == 0 ? "notatfixed" : "notatserver") + "/" +
                                        std::to_string(row.number) + ".jpg",
-                                   notat_file(page, row.number));
+                                   notat_file(page, row.number), kMaxSheetBytes);
   if (auto* c = cancel()) c->visible = true;
 }
 
@@ -373,11 +373,13 @@ void load_lab_music::like(LabRow& row) {
   const int page = page_of(app);
   const std::string body = "name=" + std::to_string(row.number) + "&hash=" + url_encode(app.pf.deployment.access_value);
   if (row.liked == 0) {
-    app.pf.net.http_post(page == 0 ? "/quvinet/db/addscorequvi0.php" : "/quvinet/db/addscorequvi1.php", body);
+    app.pf.net.http_post(page == 0 ? "/quvinet/db/addscorequvi0.php" : "/quvinet/db/addscorequvi1.php", body,
+                         kMaxShortReplyBytes);
     row.likes += 1;
     row.liked = 1;
   } else {
-    app.pf.net.http_post(page == 0 ? "/quvinet/db/addscorequvi00.php" : "/quvinet/db/addscorequvi11.php", body);
+    app.pf.net.http_post(page == 0 ? "/quvinet/db/addscorequvi00.php" : "/quvinet/db/addscorequvi11.php", body,
+                         kMaxShortReplyBytes);
     row.likes = std::max(0, row.likes - 1);
     row.liked = 0;
   }

@@ -227,12 +227,14 @@ std::vector<std::string> split_load(std::string_view separator, std::string_view
     count = 1;
   }
   t += separator;
+  // Taking a piece off the front and searching again is the same as moving
+  // a cursor on: one pass over the text, however many pieces it holds.
+  size_t from = 0;
   for (size_t i = 0; i < count + 1; ++i) {
-    size_t at = t.find(separator);
+    size_t at = t.find(separator, from);
     if (at == std::string::npos) break;
-    std::string part = t.substr(0, at);
-    t.erase(0, at + separator.size());
-    if (!part.empty() || !drop_empty) out.push_back(std::move(part));
+    if (at > from || !drop_empty) out.emplace_back(t, from, at - from);
+    from = at + separator.size();
   }
   return out;
 }

@@ -97,7 +97,7 @@ void record_o::timer(int index) {
 
 void record_o::request_text() {
   if (app.num0 <= -1) return;
-  post = app.pf.net.http_get("/quvinet/txtrecordaudio0/" + std::to_string(app.num0) + ".txt");
+  post = app.pf.net.http_get("/quvinet/txtrecordaudio0/" + std::to_string(app.num0) + ".txt", kMaxSungTextBytes);
 }
 
 void record_o::touch_pressed(int, const TouchPoint& p) {
