@@ -138,6 +138,7 @@ void Runtime::run_frame() {
       down_here_[t] = false;
     }
   }
+  held_keys_ = platform_.input.keys.snapshot();
 
   each(objects_, [&](Object& o) {
     for (int i = 0; i < Object::kTimers; ++i) {

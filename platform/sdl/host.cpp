@@ -82,38 +82,55 @@ void SdlHost::toggle_fullscreen() {
 
 void SdlHost::take_events() {
   SDL_Event e;
-  while (SDL_PollEvent(&e)) {
-    switch (e.type) {
-      case SDL_QUIT:
-        quit_ = true;
-        continue;
-      case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-            e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
-          view_changed();
-        } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-          input.release_all();
-        }
-        continue;
-      case SDL_RENDER_TARGETS_RESET:
-      case SDL_RENDER_DEVICE_RESET:
-        view_changed();
-        continue;
-      case SDL_KEYDOWN: {
-        SDL_Keycode k = e.key.keysym.sym;
-        bool alt_enter = (k == SDLK_RETURN) && (e.key.keysym.mod & KMOD_ALT);
-        if ((k == SDLK_F11 || alt_enter) && !e.key.repeat) {
-          toggle_fullscreen();
-          continue;
-        }
-        break;
-      }
-      default:
-        break;
-    }
-    if (dialogs.active() && dialogs.handle(e, video_.window.view())) continue;
-    input.handle(e, video_.window.view());
+  while (SDL_PollEvent(&e)) take_event(e);
+}
+
+void SdlHost::wait_for_frame(std::chrono::steady_clock::time_point next) {
+  using namespace std::chrono;
+  for (;;) {
+    const auto left = next - steady_clock::now();
+    // The last millisecond is slept: SDL's wait counts whole milliseconds.
+    if (left <= milliseconds(1)) break;
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, static_cast<int>(duration_cast<milliseconds>(left).count()) - 1))
+      take_event(e);
   }
+  std::this_thread::sleep_until(next);
+}
+
+void SdlHost::take_event(SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+      quit_ = true;
+      return;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+          e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
+        view_changed();
+      } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        input.release_all();
+      }
+      return;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      view_changed();
+      return;
+    case SDL_KEYDOWN: {
+      SDL_Keycode k = e.key.keysym.sym;
+      bool alt_enter = (k == SDLK_RETURN) && (e.key.keysym.mod & KMOD_ALT);
+      if ((k == SDLK_F11 || alt_enter) && !e.key.repeat) {
+        toggle_fullscreen();
+        return;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  if (dialogs.active() && dialogs.handle(e, video_.window.view())) return;
+  // While a dialog shows, typing is the dialog's, never a note.
+  if (dialogs.active() && e.type == SDL_KEYDOWN) return;
+  input.handle(e, video_.window.view());
 }
 
 bool SdlHost::frame() {
@@ -152,7 +169,7 @@ void SdlHost::run(long long frames, bool paced) {
     next += period;
     auto now = clock_type::now();
     if (now < next) {
-      std::this_thread::sleep_until(next);
+      wait_for_frame(next);
     } else if (now - next > period) {
       next = now;  // too far behind: do not rush to catch up
     }
