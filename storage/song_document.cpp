@@ -79,6 +79,7 @@ SongSummary summarize_song(const IniDocument& doc) {
     if (c.ms == 0) continue;
     ++s.cells;
     highest = std::max(highest, c.row);
+    s.last_ms = std::max(s.last_ms, c.ms);
   }
   s.rows = highest + 1;
   for (int k = 0; k < kSongKeys; ++k)

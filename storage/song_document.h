@@ -53,6 +53,7 @@ struct SongSummary {
   int presses = 0;          // "Music Keis"
   double seconds = 0;       // "Music Time"
   int cells = 0;            // nonzero cells
+  double last_ms = 0;       // the latest cell: the performance's length
   int lowered_keys = 0;     // keys whose "Tone" is not 1
   int rhythm = -1;          // "ekaaa" "name"
 };
