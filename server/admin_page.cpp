@@ -141,7 +141,7 @@ void AdminPage::page(httplib::Response& res, const std::string& note) {
   res.set_content(html, "text/html; charset=utf-8");
 }
 
-bool AdminPage::handle(const httplib::Request& req, httplib::Response& res) {
+bool AdminPage::handle(const httplib::Request& req, const std::string& body, httplib::Response& res) {
   const std::string& path = req.path;
   if (path != "/admin" && path.rfind("/admin/", 0) != 0) return false;
   res.set_header("X-Frame-Options", "DENY");
@@ -157,7 +157,7 @@ bool AdminPage::handle(const httplib::Request& req, httplib::Response& res) {
     res.set_header("Location", note.empty() ? "/admin" : "/admin?note=" + url_encode(note));
   };
   if (path == "/admin/login" && req.method == "POST") {
-    auto token = form_field(parse_form(req.body), "token");
+    auto token = form_field(parse_form(body), "token");
     if (!token || !same_secret(*token, settings_.admin_token)) {
       login_page(res, 403, "Wrong admin token.");
       return true;
@@ -178,7 +178,7 @@ bool AdminPage::handle(const httplib::Request& req, httplib::Response& res) {
     return true;
   }
   if (req.method == "POST") {
-    FormFields form = parse_form(req.body);
+    FormFields form = parse_form(body);
     if (!same_secret(form_field(form, "csrf").value_or(""), secret("form"))) {
       login_page(res, 403, "The form has expired; sign in again.");
       return true;

@@ -18,7 +18,7 @@ class AdminPage {
  public:
   AdminPage(Library& library, const Settings& settings) : library_(library), settings_(settings) {}
   // true when the path is the page's and the reply was set.
-  bool handle(const httplib::Request& req, httplib::Response& res);
+  bool handle(const httplib::Request& req, const std::string& body, httplib::Response& res);
 
  private:
   bool signed_in(const httplib::Request& req) const;

@@ -69,9 +69,9 @@ int serve(Library& library, const Settings& settings) {
     request_start = std::chrono::steady_clock::now();
     return api.admit(req, res) ? httplib::Server::HandlerResponse::Unhandled : httplib::Server::HandlerResponse::Handled;
   });
-  auto route = [&](const httplib::Request& req, httplib::Response& res) {
+  auto route = [&](const httplib::Request& req, const std::string& body, httplib::Response& res) {
     try {
-      if (admin.handle(req, res) || api.handle(req, res)) return;
+      if (admin.handle(req, body, res) || api.handle(req, body, res)) return;
       res.status = 404;
       res.set_content("not found", "text/plain; charset=utf-8");
     } catch (const std::exception& e) {
@@ -83,8 +83,29 @@ int serve(Library& library, const Settings& settings) {
       res.set_content("server error", "text/plain; charset=utf-8");
     }
   };
-  server.Get(".*", route);
-  server.Post(".*", route);
+  server.Get(".*", [&](const httplib::Request& req, httplib::Response& res) { route(req, "", res); });
+  // Bodies are read here, not by the library: its own form handling refuses
+  // form bodies past a few kilobytes, which an upload is. A chunked body,
+  // whose size no header gives, is cut off at the path's cap as well.
+  server.Post(".*", [&](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& read) {
+    const size_t cap = LibraryApi::body_cap(req);
+    std::string body;
+    bool over = false;
+    read([&](const char* data, size_t n) {
+      if (body.size() + n > cap) {
+        over = true;
+        return false;
+      }
+      body.append(data, n);
+      return true;
+    });
+    if (over) {
+      res.status = 413;
+      res.set_content("body too large: at most " + std::to_string(cap) + " bytes", "text/plain; charset=utf-8");
+      return;
+    }
+    route(req, body, res);
+  });
   server.set_logger(log_request);
 
   // SIGINT and SIGTERM stop the server from a thread of their own, outside

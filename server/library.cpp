@@ -126,13 +126,17 @@ int Library::import_collection(const fs::path& path) {
     zip_int64_t got = zip_fread(f, bytes.data(), bytes.size());
     zip_fclose(f);
     if (got != static_cast<zip_int64_t>(bytes.size())) throw std::runtime_error("cannot read song " + std::to_string(number));
-    SongCheck check = check_song_file(bytes);
+    IniDocument doc = IniDocument::parse(bytes);
+    bool current = is_song_document(doc);
+    SongCheck check = current ? check_song_file(bytes) : check_legacy_song_file(bytes);
     if (!check.problem.empty())
       throw std::runtime_error("song " + std::to_string(number) + ": " + check.problem);
-    songs.emplace_back(std::move(bytes), check.summary);
+    // Older-format songs are published as they are; current ones lose the
+    // uploader's e-mail like every published song.
+    songs.emplace_back(current ? published_copy(bytes) : std::move(bytes), check.summary);
   }
   for (const auto& [bytes, summary] : songs)
-    store_.add_imported(summary.title, [&](int number) { write_whole(folder_.song(number), published_copy(bytes)); });
+    store_.add_imported(summary.title, [&](int number) { write_whole(folder_.song(number), bytes); });
   rebuild();
   return static_cast<int>(songs.size());
 }

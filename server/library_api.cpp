@@ -77,18 +77,13 @@ LibraryApi::LibraryApi(Library& library, const Settings& settings)
       uploads_(settings.uploads_per_hour / 60.0, settings.upload_burst),
       collection_(library.folder().collection()) {}
 
-void LibraryApi::install(httplib::Server& server) {
-  auto h = [this](const httplib::Request& req, httplib::Response& res) {
-    if (!handle(req, res)) reply(res, 404, "not found");
-  };
-  server.Get(".*", h);
-  server.Post(".*", h);
+size_t LibraryApi::body_cap(const httplib::Request& req) {
+  return library_path(req.path) == "/quvinet/songs/bintofile.php" ? kMaxUploadBodyBytes : kMaxFormBodyBytes;
 }
 
 bool LibraryApi::admit(const httplib::Request& req, httplib::Response& res) {
   if (req.method != "POST") return true;
-  std::string path = library_path(req.path);
-  size_t cap = path == "/quvinet/songs/bintofile.php" ? kMaxUploadBodyBytes : kMaxFormBodyBytes;
+  size_t cap = body_cap(req);
   if (req.has_header("Content-Length")) {
     auto n = plain_number(req.get_header_value("Content-Length"), 1LL << 40);
     if (!n || static_cast<size_t>(*n) > cap) {
@@ -109,16 +104,10 @@ bool LibraryApi::access_ok(const httplib::Request& req, const FormFields& form, 
   return true;
 }
 
-bool LibraryApi::handle(const httplib::Request& req, httplib::Response& res) {
+bool LibraryApi::handle(const httplib::Request& req, const std::string& body, httplib::Response& res) {
   const std::string path = library_path(req.path);
   const bool get = req.method == "GET" || req.method == "HEAD";
   const bool post = req.method == "POST";
-  // A chunked body is not limited by its Content-Length; it is measured
-  // here, after the server's overall cap.
-  if (post && req.body.size() > (path == "/quvinet/songs/bintofile.php" ? kMaxUploadBodyBytes : kMaxFormBodyBytes)) {
-    reply(res, 413, "body too large");
-    return true;
-  }
   if (path == "/quvinet/lastmm.php" && get) {
     reply(res, 200, library_.store().stamp());
     return true;
@@ -142,7 +131,7 @@ bool LibraryApi::handle(const httplib::Request& req, httplib::Response& res) {
     return true;
   }
   if (path == "/quvinet/db/displayquviN.php" && post) {
-    like_counts(req, res);
+    like_counts(req, body, res);
     return true;
   }
   struct LikePath {
@@ -155,11 +144,11 @@ bool LibraryApi::handle(const httplib::Request& req, httplib::Response& res) {
                                     {"/quvinet/db/addscorequvi11.php", 1, -1}};
   for (const auto& l : kLikes)
     if (path == l.path && post) {
-      like(req, res, l.page, l.delta);
+      like(req, body, res, l.page, l.delta);
       return true;
     }
   if (path == "/quvinet/songs/bintofile.php" && post) {
-    upload(req, res);
+    upload(req, body, res);
     return true;
   }
   if (get) {
@@ -183,8 +172,8 @@ bool LibraryApi::handle(const httplib::Request& req, httplib::Response& res) {
   return false;
 }
 
-void LibraryApi::like_counts(const httplib::Request& req, httplib::Response& res) {
-  FormFields form = parse_form(req.body);
+void LibraryApi::like_counts(const httplib::Request& req, const std::string& body, httplib::Response& res) {
+  FormFields form = parse_form(body);
   if (!access_ok(req, form, res)) return;
   auto limit = plain_number(form_field(form, "limit").value_or(""), kMaxSongNumber);
   auto page = plain_number(form_field(form, "onlinee").value_or(""), 1);
@@ -197,8 +186,9 @@ void LibraryApi::like_counts(const httplib::Request& req, httplib::Response& res
                                    library_.store().sheet_songs(p)));
 }
 
-void LibraryApi::like(const httplib::Request& req, httplib::Response& res, int page, int delta) {
-  FormFields form = parse_form(req.body);
+void LibraryApi::like(const httplib::Request& req, const std::string& body, httplib::Response& res, int page,
+                      int delta) {
+  FormFields form = parse_form(body);
   if (!access_ok(req, form, res)) return;
   auto song = plain_number(form_field(form, "name").value_or(""), kMaxSongNumber);
   if (!song || *song < 1) {
@@ -217,8 +207,8 @@ void LibraryApi::like(const httplib::Request& req, httplib::Response& res, int p
   reply(res, 200, std::to_string(library_.store().add_like(page, static_cast<int>(*song), delta)));
 }
 
-void LibraryApi::upload(const httplib::Request& req, httplib::Response& res) {
-  FormFields form = parse_form(req.body, "string");
+void LibraryApi::upload(const httplib::Request& req, const std::string& body, httplib::Response& res) {
+  FormFields form = parse_form(body, "string");
   if (form_field(form, "hash") && !access_ok(req, form, res)) return;
   auto text = form_field(form, "string");
   auto name = form_field(form, "name").value_or("");

@@ -51,18 +51,19 @@ std::string like_count_reply(const std::vector<std::int64_t>& counts, const std:
 class LibraryApi {
  public:
   LibraryApi(Library& library, const Settings& settings);
-  // Adds the routes; requests go to handle().
-  void install(httplib::Server& server);
+  // The largest body a POST to this path may have.
+  static size_t body_cap(const httplib::Request& req);
   // Whether the request may be read at all (its size): false sets the reply.
   bool admit(const httplib::Request& req, httplib::Response& res);
-  // true when the path is one of the library's and the reply was set.
-  bool handle(const httplib::Request& req, httplib::Response& res);
+  // true when the path is one of the library's and the reply was set;
+  // `body` is the request's body, read within body_cap.
+  bool handle(const httplib::Request& req, const std::string& body, httplib::Response& res);
 
  private:
   bool access_ok(const httplib::Request& req, const FormFields& form, httplib::Response& res);
-  void like_counts(const httplib::Request& req, httplib::Response& res);
-  void like(const httplib::Request& req, httplib::Response& res, int page, int delta);
-  void upload(const httplib::Request& req, httplib::Response& res);
+  void like_counts(const httplib::Request& req, const std::string& body, httplib::Response& res);
+  void like(const httplib::Request& req, const std::string& body, httplib::Response& res, int page, int delta);
+  void upload(const httplib::Request& req, const std::string& body, httplib::Response& res);
   void file(httplib::Response& res, const std::filesystem::path& path, size_t max, const char* type);
 
   Library& library_;

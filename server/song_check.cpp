@@ -39,6 +39,36 @@ SongCheck check_song_file(std::string_view bytes) {
   return out;
 }
 
+SongCheck check_legacy_song_file(std::string_view bytes) {
+  SongCheck out;
+  if (bytes.empty() || bytes.size() > kMaxSongFileBytes) {
+    out.problem = "empty or too large";
+  } else if (bytes.find('\0') != std::string_view::npos || !valid_utf8(bytes)) {
+    out.problem = "not UTF-8 text";
+  } else {
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while (at < bytes.size() && lines.size() < 3) {
+      size_t end = bytes.find('\n', at);
+      if (end == std::string_view::npos) end = bytes.size();
+      std::string line(bytes.substr(at, end - at));
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      lines.push_back(std::move(line));
+      at = end + 1;
+    }
+    if (lines.size() < 3) {
+      out.problem = "not a song file";
+    } else {
+      auto who = split_load("__", lines[0], false);
+      out.summary.performer = who[0];
+      out.summary.country = who.size() > 1 ? who[1] : "0";
+      out.summary.title = lines[1];
+      out.summary.maqam = lines[2];
+    }
+  }
+  return out;
+}
+
 std::string published_copy(std::string_view bytes) {
   IniDocument doc = IniDocument::parse(bytes);
   doc.remove_key("Prefs", "Musicer Mail");

@@ -23,6 +23,10 @@ struct SongCheck {
 };
 
 SongCheck check_song_file(std::string_view bytes);
+// A song of the older plain-text layout (performer "__" country, title,
+// maqam, then the note list), which collections may hold: plain UTF-8 text
+// of at least three lines. Uploads are of the current format only.
+SongCheck check_legacy_song_file(std::string_view bytes);
 
 // The published copy of an uploaded song: the file as uploaded without the
 // uploader's e-mail address, which the app promises is not shown to users.
