@@ -6,6 +6,7 @@
 #include "notation/training_check.h"
 #include "performance/grid.h"
 #include "performance/recorder.h"
+#include "tuning/key_pitch.h"
 
 namespace mk {
 
@@ -45,7 +46,7 @@ void note_on(App& app, int k) {
     snd.play(second, app.ToneRepeat_ == 1);
     app.snd__ = second;
   }
-  app.pitch_ = app.keytone[k];
+  app.pitch_ = key_pitch(app, k);
 }
 
 void note_off(App& app, int k, double fade_ms) {

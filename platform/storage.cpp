@@ -1,5 +1,6 @@
 #include "platform/storage.h"
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -186,6 +187,26 @@ bool Storage::make_folder(std::string_view path) {
   if (!p) return false;
   fs::create_directories(*p, ec);
   return fs::is_directory(*p, ec);
+}
+
+std::vector<std::string> Storage::list_files(std::string_view folder) const {
+  std::vector<std::string> names;
+  auto p = resolve(folder);
+  std::error_code ec;
+  if (!p || !fs::is_directory(*p, ec)) return names;
+  for (fs::directory_iterator it(*p, ec), end; !ec && it != end; it.increment(ec))
+    if (it->is_regular_file(ec)) names.push_back(it->path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::optional<uintmax_t> Storage::file_size(std::string_view path) const {
+  auto p = resolve(path);
+  std::error_code ec;
+  if (!p || !fs::is_regular_file(*p, ec)) return std::nullopt;
+  uintmax_t n = fs::file_size(*p, ec);
+  if (ec) return std::nullopt;
+  return n;
 }
 
 std::string encode_base64(std::string_view bytes) {

@@ -8,6 +8,7 @@
 // Nothing here throws; failures are return values.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -46,6 +47,11 @@ class Storage {
   bool remove(std::string_view path);            // a file
   bool remove_folder(std::string_view path);     // a folder and all it holds
   bool make_folder(std::string_view path);
+  // Names of the plain files directly in a folder, sorted; none when it is
+  // missing or leaves the storage folder.
+  std::vector<std::string> list_files(std::string_view folder) const;
+  // A file's size in bytes, or nothing when it is not a readable file.
+  std::optional<uintmax_t> file_size(std::string_view path) const;
 
   // A file's bytes as base64 text (standard alphabet, padded).
   std::optional<std::string> base64(std::string_view path) const;

@@ -1,4 +1,5 @@
 #include "apps/scenario/scenario.h"
+#include "apps/scenario/intonation_commands.h"
 
 #include <filesystem>
 #include <fstream>
@@ -209,6 +210,7 @@ std::string Scenario::run(const std::string& raw) {
     host_->log_lines.clear();
     return "";
   }
+  if (auto r = run_intonation_command(*app_, w, out_)) return *r;
 #ifdef MK_HAVE_SHAPE
   if (c == "shape") {
     if (w.size() != 2) return "shape needs one text (quote it)";
