@@ -59,6 +59,11 @@ struct Intonation {
   }
   // Cents of the reference pitch from 440 Hz (exactly 0 at 440).
   double reference_cents() const { return 1200 * std::log2(reference / kDefaultReference); }
+  // Cents of a key of class c from its 12-EDO pitch at 440 Hz.
+  double key_cents(int c, bool lowered_key) const {
+    const double d = reference_cents() + natural[static_cast<size_t>(c)];
+    return lowered_key ? d + lowered_cents(c) : d;
+  }
   // Cents a key of class c moves from what its `keytone` alone gives:
   // exactly 0 for every key with the default intonation.
   double shift_cents(int c, bool lowered_key) const {

@@ -141,6 +141,7 @@ void read_intonation_setting(App& app) {
   Intonation in;
   if (std::string e = intonation_of(app, name, in); !e.empty()) {
     app.pf.log("intonation " + name + ": " + e);
+    if (!app.intonation.is_default()) apply_intonation(app);
     return;
   }
   for (int c = 0; c < kPitchClasses; ++c) {

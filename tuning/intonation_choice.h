@@ -33,7 +33,8 @@ void reset_class_cents(App& app);
 std::string set_reference(App& app, double hz);
 
 // The intonation settings of "quvi2.ini" (section "intonation"): read at
-// start-up (a Scala file that is gone or bad gives the default) and written
+// start-up (a Scala file that is gone or bad gives the default system, with a
+// log line) and written
 // on every change.
 void read_intonation_setting(App& app);
 void write_intonation_setting(App& app);

@@ -15,15 +15,20 @@ int class_of_key(int k) {
 double key_pitch(const App& app, int k) {
   if (k < 0 || k >= kKeys) return 1;
   const double tone = app.keytone[static_cast<size_t>(k)];
-  // The song reader and the presets make any value other than 1 the lowered
-  // form; with the default intonation the shift is exactly 0 cents and the
-  // factor exactly 1, so the pitch is `keytone` bit for bit.
-  return tone * std::exp2(app.intonation.shift_cents(class_of_key(k), tone != 1) / 1200);
+  // Any value other than 1 is the lowered form, as the song reader and the
+  // presets take it. Where the intonation moves a key by exactly 0 cents
+  // from the default, the pitch is `keytone` itself, bit for bit; elsewhere
+  // it is the exact ratio of the key's cents (not the seven-decimal quarter
+  // tone moved).
+  const int c = class_of_key(k);
+  const bool lowered = tone != 1;
+  if (lowered && app.intonation.shift_cents(c, true) == 0) return tone;
+  return std::exp2(app.intonation.key_cents(c, lowered) / 1200);
 }
 
 double natural_pitch(const App& app, int k) {
   if (k < 0 || k >= kKeys) return 1;
-  return std::exp2(app.intonation.shift_cents(class_of_key(k), false) / 1200);
+  return std::exp2(app.intonation.key_cents(class_of_key(k), false) / 1200);
 }
 
 double key_cents(const App& app, int k) { return 1200 * std::log2(key_pitch(app, k)); }
