@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/support/app_fixture.h"
+#include "tests/tuning/system_definitions.h"
 #include "tuning/intonation_choice.h"
 #include "tuning/key_pitch.h"
 #include "tuning/scala.h"
@@ -16,7 +17,7 @@
 namespace mk {
 namespace {
 
-double cents(double ratio) { return 1200 * std::log2(ratio); }
+using test::cents;
 
 // A scale of `n` equal steps, in cents.
 std::string equal_scl(int n) {
