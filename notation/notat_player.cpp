@@ -6,6 +6,7 @@
 #include "performance/grid.h"
 #include "performance/player.h"
 #include "rhythm/rhythm_playback.h"
+#include "tuning/key_pitch.h"
 
 namespace mk {
 
@@ -16,7 +17,7 @@ void notat_note_on(App& app, int k) {
   snd.set_gain(s, app.S_vol, 0);
   snd.play(s, app.ToneRepeat == 1);
   app.snd_ = s;
-  app.pitch_ = app.keytone[static_cast<size_t>(k)];
+  app.pitch_ = key_pitch(app, k);
 }
 
 void notat_note_off(App& app, int k) {

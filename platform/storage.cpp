@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -308,6 +309,24 @@ bool Storage::rename(std::string_view from, std::string_view to) {
   if (ec) return failed(std::string(to) + ": " + ec.message());
   sync_parent_folder(*b);
   return true;
+std::vector<std::string> Storage::list_files(std::string_view folder) const {
+  std::vector<std::string> names;
+  auto p = resolve(folder);
+  std::error_code ec;
+  if (!p || !fs::is_directory(*p, ec)) return names;
+  for (fs::directory_iterator it(*p, ec), end; !ec && it != end; it.increment(ec))
+    if (it->is_regular_file(ec)) names.push_back(it->path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::optional<uintmax_t> Storage::file_size(std::string_view path) const {
+  auto p = resolve(path);
+  std::error_code ec;
+  if (!p || !fs::is_regular_file(*p, ec)) return std::nullopt;
+  uintmax_t n = fs::file_size(*p, ec);
+  if (ec) return std::nullopt;
+  return n;
 }
 
 std::string encode_base64(std::string_view bytes) {

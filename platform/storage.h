@@ -59,6 +59,11 @@ class Storage {
 
   // Why the latest failed write failed.
   const std::string& last_error() const { return last_error_; }
+  // Names of the plain files directly in a folder, sorted; none when it is
+  // missing or leaves the storage folder.
+  std::vector<std::string> list_files(std::string_view folder) const;
+  // A file's size in bytes, or nothing when it is not a readable file.
+  std::optional<uintmax_t> file_size(std::string_view path) const;
 
   // A file's bytes as base64 text (standard alphabet, padded).
   std::optional<std::string> base64(std::string_view path) const;

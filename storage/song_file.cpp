@@ -10,6 +10,7 @@
 #include "performance/grid.h"
 #include "platform/ini.h"
 #include "rhythm/rhythm_catalogue.h"
+#include "storage/song_intonation.h"
 #include "text/arabic_shaping.h"
 #include "tuning/tuning.h"
 
@@ -90,6 +91,7 @@ void read_document(App& app, const std::string& path, bool trim_rows) {
   }
   if (trim_rows) app.MaxRow = highest + 1 > 0 ? highest + 1 : 1;
 
+  read_song_intonation(app, f);  // before the keys take their pitch
   for (int k = 0; k < kKeys; ++k) {
     if (f.read_real("Tone", tone_key(k), 1) == 1)
       OldToNewTone2(app, k);
@@ -138,6 +140,7 @@ bool write_song(App& app) {
     }
   for (int k = 0; k < kKeys; ++k)
     if (app.keytone[k] != 1) f.write_real("Tone", tone_key(k), app.keytone[k]);
+  write_song_intonation(app, f);
 
   f.write_string("Tool", "Music Ekaa", rhythm_resource_name(app.ekaaa));
   f.write_string("Tool", "Music Mkam", app.mkam);

@@ -1,4 +1,5 @@
 #include "apps/scenario/scenario.h"
+#include "apps/scenario/intonation_commands.h"
 
 #include "apps/scenario/real_network.h"
 
@@ -217,6 +218,7 @@ std::string Scenario::run(const std::string& raw) {
     host_->log_lines.clear();
     return "";
   }
+  if (auto r = run_intonation_command(*app_, w, out_)) return *r;
 #ifdef MK_HAVE_SHAPE
   if (c == "shape") {
     if (w.size() != 2) return "shape needs one text (quote it)";
