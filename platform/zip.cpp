@@ -2,34 +2,11 @@
 
 #include <zip.h>
 
+#include "platform/zip_entry.h"
+
 #include <string>
 
 namespace mk {
-
-namespace {
-
-// An entry name is safe when it stays inside the destination folder.
-bool safe_entry(std::string_view name) {
-  if (name.empty() || name.front() == '/' || name.front() == '\\') return false;
-  if (name.size() >= 2 && name[1] == ':') return false;  // a drive letter
-  int depth = 0;
-  size_t i = 0;
-  while (i <= name.size()) {
-    size_t j = name.find_first_of("/\\", i);
-    if (j == std::string_view::npos) j = name.size();
-    std::string_view part = name.substr(i, j - i);
-    i = j + 1;
-    if (part.empty() || part == ".") continue;
-    if (part == "..") {
-      if (--depth < 0) return false;
-    } else {
-      ++depth;
-    }
-  }
-  return depth > 0;
-}
-
-}  // namespace
 
 int extract_zip(Storage& storage, std::string_view zip_path, std::string_view dest) {
   auto real = storage.resolve(zip_path);
@@ -47,7 +24,7 @@ int extract_zip(Storage& storage, std::string_view zip_path, std::string_view de
     if (zip_stat_index(za, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
       continue;
     std::string name = st.name;
-    if (!safe_entry(name)) continue;
+    if (!safe_zip_entry(name)) continue;
     // Symbolic links (Unix mode in the external attributes) are not followed.
     zip_uint8_t opsys = 0;
     zip_uint32_t attr = 0;
