@@ -49,6 +49,11 @@ class App : public AppState {
 
   // Defines every screen and opens the start-up screen.
   void start();
+
+  // Start a key's note when its press arrives (a touch or a held key, before
+  // the next frame) instead of in the frame step: the desktop's low-latency
+  // setting. Off by default, so that every note starts in its frame.
+  bool play_on_arrival = false;
 };
 
 // An object of the app: has the app at hand.

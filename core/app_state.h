@@ -34,6 +34,9 @@ struct AppState {
   // Keyboard.
   KeyInts KeySub{};   // 0 up, 1 held by the user, 2 sounding from the player
   KeyInts OldKey{};   // 1 while the user's note of the key is on
+  // Gain factor (velocity) of each key's last note-on, 0..1: 1 for touches
+  // and the player, the press's velocity for a held key (MIDI).
+  KeyReals KeyGain{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
   SoundId snd_ = kNoSound;   // main-voice sound started last
   SoundId snd__ = kNoSound;  // second-voice sound started last
   double pitch_ = 1;         // pitch ratio of the key started last

@@ -31,31 +31,48 @@ float key_marker_x(int key) {
 
 float key_marker_y(int key) { return is_black_key(key) ? 505 : 667; }
 
-void note_on(App& app, int k) {
+namespace {
+
+// The sounds of a note-on: stop key k's sound, set its gain, start it, in
+// the main voice and, when the dual voice is on, the second voice.
+void start_note_sounds(App& app, int k, double gain) {
   Sound& snd = app.sound();
   SoundId main = app.InstroName[k];
   snd.stop(main);
-  snd.set_gain(main, app.S_vol, 0);
+  snd.set_gain(main, app.S_vol * gain, 0);
   snd.play(main, app.ToneRepeat == 1);
-  app.snd_ = main;
   if (!app.nagmteen.empty()) {
     SoundId second = app.InstroName_[k];
     snd.stop(second);
-    snd.set_gain(second, app.S_vol, 0);
+    snd.set_gain(second, app.S_vol * gain, 0);
     snd.play(second, app.ToneRepeat_ == 1);
-    app.snd__ = second;
   }
+}
+
+// The rest of a note-on: which sounds started last, at which pitch.
+void mark_note_on(App& app, int k, double gain) {
+  app.snd_ = app.InstroName[k];
+  if (!app.nagmteen.empty()) app.snd__ = app.InstroName_[k];
   app.pitch_ = app.keytone[k];
+  app.KeyGain[k] = gain;
+}
+
+}  // namespace
+
+void note_on(App& app, int k, double gain) {
+  start_note_sounds(app, k, gain);
+  mark_note_on(app, k, gain);
 }
 
 void note_off(App& app, int k, double fade_ms) {
   Sound& snd = app.sound();
+  const double from = app.S_vol * app.KeyGain[k];
   if (app.ToneType == 1) {
-    snd.set_gain(app.InstroName[k], app.S_vol, 0);
+    snd.set_gain(app.InstroName[k], from, 0);
     snd.set_gain(app.InstroName[k], 0, fade_ms);
   }
   if (!app.nagmteen.empty() && app.ToneType_ == 1) {
-    snd.set_gain(app.InstroName_[k], app.S_vol, 0);
+    snd.set_gain(app.InstroName_[k], from, 0);
     snd.set_gain(app.InstroName_[k], 0, fade_ms);
   }
 }
@@ -95,6 +112,34 @@ void stop_key(App& app) {
 void Keis_Control::create() {
   white_ = app.draw().sprite("key_white");
   black_ = app.draw().sprite("key_black");
+  Input& in = app.pf.input;
+  in.keys.pressed_now = [this](int k, float velocity) { press_now(k, velocity); };
+  in.touch_down_now = [this](float x, float y) {
+    const int k = key_at(x, y);
+    if (k >= 0) press_now(k, 1);
+  };
+}
+
+void Keis_Control::destroy() {
+  Input& in = app.pf.input;
+  in.keys.pressed_now = nullptr;
+  in.touch_down_now = nullptr;
+  for (int k = 0; k < kKeys; ++k)
+    if (early_[k]) {
+      app.sound().stop(app.InstroName[k]);
+      if (!app.nagmteen.empty()) app.sound().stop(app.InstroName_[k]);
+      early_[k] = false;
+    }
+}
+
+void Keis_Control::press_now(int k, float velocity) {
+  if (!app.play_on_arrival || !plays_on_arrival_ || !alive()) return;
+  if (k < 0 || k >= kKeys || early_[k] || app.OldKey[k] != 0) return;
+  // The next step would not mark the key: the training decides on it, or
+  // the screen is about to change.
+  if (training_decides_keys(app) || runtime().next_screen() != runtime().screen()) return;
+  start_note_sounds(app, k, velocity);
+  early_[k] = true;
 }
 
 void Keis_Control::step() {
@@ -105,20 +150,42 @@ void Keis_Control::step() {
       active = true;
     }
 
+  std::array<bool, kKeys> touched{};
   const TouchSnapshot& touches = runtime().touches();
   for (const TouchPoint& p : touches) {
     if (!p.held) continue;
     int k = key_at(p.x, p.y);
     if (k < 0) continue;
     active = true;
+    touched[k] = true;
     check_kkknotat3(app, k);
   }
+  // Keys held from the computer keyboard or MIDI, each as a finger held on
+  // that key; a press in this frame is a fresh touch for the training.
+  const HeldKeySnapshot& held = runtime().held_keys();
+  for (int k = 0; k < kKeys; ++k) {
+    if (!held[k].held) continue;
+    active = true;
+    check_kkknotat3(app, k, held[k].pressed);
+  }
+  // A sound started on arrival whose key the step did not mark stops.
+  for (int k = 0; k < kKeys; ++k)
+    if (early_[k] && !(app.KeySub[k] == 1 && app.OldKey[k] == 0)) {
+      app.sound().stop(app.InstroName[k]);
+      if (!app.nagmteen.empty()) app.sound().stop(app.InstroName_[k]);
+      early_[k] = false;
+    }
   if (!active) return;
 
   const double now = app.now();
   for (int k = 0; k < kKeys; ++k) {
     if (app.KeySub[k] == 1 && app.OldKey[k] == 0) {
-      note_on(app, k);
+      const double gain = touched[k] || !held[k].held ? 1.0 : held[k].velocity;
+      if (early_[k])
+        mark_note_on(app, k, gain);
+      else
+        note_on(app, k, gain);
+      early_[k] = false;
       app.OldKey[k] = 1;
       if (app.record == 1) grid_write_press(app, k, now);
     } else if (app.KeySub[k] == 0 && app.OldKey[k] == 1) {

@@ -28,13 +28,15 @@ void TurnOffGreenKey(App& app);
 void stop_key(App& app);
 
 // Starts key k's note in the main voice and, when the dual voice is on, the
-// second voice, as a touch or the player does.
-void note_on(App& app, int k);
+// second voice, as a touch or the player does; `gain` (0..1) scales the
+// instrument volume for this note (a held key's velocity).
+void note_on(App& app, int k, double gain = 1);
 // Fades key k's sustained voices over `fade_ms`; voices of type 0 ring out.
 void note_off(App& app, int k, double fade_ms);
 
 // Keis_Control: the keyboard object of the main screen and of every screen
-// with the same keyboard.
+// with the same keyboard. Touches and held keys (computer keyboard, MIDI)
+// play it alike.
 class Keis_Control : public AppObject {
  public:
   using AppObject::AppObject;
@@ -42,9 +44,22 @@ class Keis_Control : public AppObject {
   void create() override;
   void step() override;
   void draw() override;
+  void destroy() override;
+
+  // The latency fast path (App::play_on_arrival): starts key k's sounds at
+  // once for a press that just arrived, when the next step will mark the key
+  // held; that step then finds the key sounding and does the rest (the
+  // note's bookkeeping, the grid, the release) in its frame as always.
+  void press_now(int k, float velocity);
+
+ protected:
+  // Whether presses may start notes on arrival; a keyboard with other rules
+  // for a press turns it off.
+  bool plays_on_arrival_ = true;
 
  private:
   PictureId white_ = kNoPicture, black_ = kNoPicture;
+  std::array<bool, kKeys> early_{};  // sounds started by press_now
 };
 
 }  // namespace mk

@@ -22,12 +22,13 @@ int notat_key_at(float x, float y) {
 
 void Keis_Control_Notat::create() {
   Keis_Control::create();
+  plays_on_arrival_ = false;  // a by-hand press sounds only when it takes the head
   app.MouseNo = 1;
   slot_key_.fill(-1);
 }
 
 void Keis_Control_Notat::take_head(int slot, int k) {
-  slot_key_[static_cast<size_t>(slot)] = k;
+  if (slot >= 0) slot_key_[static_cast<size_t>(slot)] = k;
   app.KeySub[static_cast<size_t>(k)] = 1;
   const int serial = app.notatlist1.empty() ? 0 : app.notatlist1.front();
   app.notatlist0.erase(app.notatlist0.begin());
@@ -60,6 +61,18 @@ void Keis_Control_Notat::step() {
     } else if (!app.notatlist0.empty() && app.notatlist0.front() == k &&
                slot_key_[static_cast<size_t>(i)] != k) {
       take_head(i, k);
+    }
+  }
+  // Keys held from the computer keyboard or MIDI: as a finger on the key; by
+  // hand, a key takes the head only in the frame it goes down.
+  const HeldKeySnapshot& held = runtime().held_keys();
+  for (int k = 0; k < kKeys; ++k) {
+    if (!held[static_cast<size_t>(k)].held) continue;
+    if (automatic) {
+      app.KeySub[static_cast<size_t>(k)] = 1;
+    } else if (held[static_cast<size_t>(k)].pressed && !app.notatlist0.empty() &&
+               app.notatlist0.front() == k) {
+      take_head(-1, k);
     }
   }
 

@@ -25,6 +25,8 @@ class Keis_Control_Notat : public Keis_Control {
   const std::array<int, kTouchPoints>& remembered() const { return slot_key_; }
 
  private:
+  // Takes the queue's head for key k, pressed by touch slot `slot` (-1: a
+  // held key).
   void take_head(int slot, int k);
   std::array<int, kTouchPoints> slot_key_{};
 };

@@ -10,5 +10,11 @@
 namespace mk {
 
 void check_kkknotat3(App& app, int key);
+// The same for a key held from the computer keyboard or MIDI: `fresh` says
+// whether it went down in this frame (as a fresh touch of the primary finger).
+void check_kkknotat3(App& app, int key, bool fresh);
+// Whether the by-hand training decides on touched keys now (a touched key is
+// then not simply marked held).
+bool training_decides_keys(App& app);
 
 }  // namespace mk

@@ -1,7 +1,11 @@
-// Touch input: up to three touch points, read once at the start of every frame.
+// Touch input: up to three touch points, read once at the start of every
+// frame; beside them the play-keys held from other sources (held_keys.h).
 #pragma once
 
 #include <array>
+#include <functional>
+
+#include "platform/held_keys.h"
 
 namespace mk {
 
@@ -23,6 +27,13 @@ class Input {
  public:
   virtual ~Input() = default;
   virtual TouchSnapshot snapshot() = 0;
+
+  // Keys held from the computer keyboard, MIDI and other non-touch sources;
+  // the runtime takes their snapshot with the touch snapshot.
+  HeldKeys keys;
+  // Runs when a touch goes down (layout units), before the next frame: the
+  // keyboard may start the note at once. Empty by default.
+  std::function<void(float x, float y)> touch_down_now;
 };
 
 }  // namespace mk

@@ -129,6 +129,7 @@ void Runtime::run_frame() {
   in_frame_ = true;
 
   touches_ = platform_.input.snapshot();
+  held_keys_ = platform_.input.keys.snapshot();
 
   each(objects_, [&](Object& o) {
     for (int i = 0; i < Object::kTimers; ++i) {

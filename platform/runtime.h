@@ -3,7 +3,7 @@
 // A screen is a name and the list of object kinds it creates, in order. The
 // objects of the current screen get these events, in this order in every
 // frame:
-//   1. the touch snapshot is taken;
+//   1. the touch snapshot and the held-keys snapshot are taken;
 //   2. frame timers: each timer armed for N frames in frame f fires in frame
 //      f + N (objects in creation order, timers in index order);
 //   3. touch events, for each touch point 0..2: touch_pressed (a new touch
@@ -140,6 +140,8 @@ class Runtime {
 
   // The touch snapshot of the current frame.
   const TouchSnapshot& touches() const { return touches_; }
+  // The held play-keys of the current frame (computer keyboard, MIDI).
+  const HeldKeySnapshot& held_keys() const { return held_keys_; }
 
   void log(const std::string& line) { platform_.log(line); }
 
@@ -154,6 +156,7 @@ class Runtime {
   bool change_pending_ = false;
   std::vector<std::unique_ptr<Object>> objects_;
   TouchSnapshot touches_{};
+  HeldKeySnapshot held_keys_{};
   long long frame_ = 0;
   int frame_rate_ = 60;
   bool in_frame_ = false;

@@ -12,6 +12,7 @@
 #include "core/json.h"
 #include "core/state_registry.h"
 #include "performance/grid.h"
+#include "platform/computer_keys.h"
 #include "platform/headless/host.h"
 #include "platform/ini.h"
 
@@ -122,6 +123,7 @@ class Scenario {
 
  private:
   std::string cmd_touch(const std::vector<std::string>& w);
+  std::string cmd_key(const std::vector<std::string>& w);
   std::string cmd_set(const std::vector<std::string>& w);
   std::string cmd_dump(const std::vector<std::string>& w);
   void cmd_sounds();
@@ -162,6 +164,7 @@ std::string Scenario::run(const std::string& raw) {
     return "";
   }
   if (c == "touch") return cmd_touch(w);
+  if (c == "key") return cmd_key(w);
   if (c == "goto") {
     if (w.size() != 2 || !host_->runtime().has_screen(w[1])) return "unknown screen";
     app_->goto_screen(w[1]);
@@ -238,6 +241,23 @@ std::string Scenario::cmd_touch(const std::vector<std::string>& w) {
     return "";
   }
   return "touch needs down X Y, move X Y or up";
+}
+
+// `key down NAME` / `key up NAME`: a computer key as the desktop reads it.
+// A repeated down is ignored; typing goes to an open text dialog.
+std::string Scenario::cmd_key(const std::vector<std::string>& w) {
+  if (w.size() != 3 || (w[1] != "down" && w[1] != "up")) return "key needs down NAME or up NAME";
+  const int k = computer_key_index(w[2]);
+  if (k < 0) return "no key named " + w[2] + " (Z S X D C V G B H N J M, Q 2 W 3 E R 5 T 6 Y 7 U I)";
+  HeldKeys& keys = host_->input.keys;
+  if (w[1] == "up") {
+    keys.release(KeySource::computer_keyboard, k);
+    return "";
+  }
+  for (const auto& d : host_->dialogs.open())
+    if (d.type == "text_input") return "";
+  keys.press(KeySource::computer_keyboard, k);
+  return "";
 }
 
 std::string Scenario::cmd_set(const std::vector<std::string>& w) {

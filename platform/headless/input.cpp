@@ -5,10 +5,12 @@ namespace mk::headless {
 void HeadlessInput::down(int i, float x, float y) {
   if (i < 0 || i >= kTouchPoints) return;
   Finger& f = fingers_[i];
+  const bool fresh = !f.down;
   if (!f.down) f.went_down = true;
   f.down = true;
   f.x = x;
   f.y = y;
+  if (fresh && touch_down_now) touch_down_now(x, y);
 }
 
 void HeadlessInput::move(int i, float x, float y) {

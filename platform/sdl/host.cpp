@@ -112,6 +112,8 @@ void SdlHost::take_events() {
         break;
     }
     if (dialogs.active() && dialogs.handle(e, video_.window.view())) continue;
+    // While a dialog shows, typing is the dialog's, never a note.
+    if (dialogs.active() && e.type == SDL_KEYDOWN) continue;
     input.handle(e, video_.window.view());
   }
 }

@@ -2,7 +2,30 @@
 
 #include <SDL_touch.h>
 
+#include "platform/computer_keys.h"
+
 namespace mk::sdl {
+
+namespace {
+
+// The key index each scancode plays, -1 for none.
+struct ScancodeKeys {
+  int key[SDL_NUM_SCANCODES];
+  ScancodeKeys() {
+    for (int& k : key) k = -1;
+    for (const ComputerKey& c : kComputerKeys) {
+      SDL_Scancode sc = SDL_GetScancodeFromName(c.name);
+      if (sc != SDL_SCANCODE_UNKNOWN) key[sc] = c.key;
+    }
+  }
+};
+
+int key_of(SDL_Scancode sc) {
+  static const ScancodeKeys table;
+  return sc >= 0 && sc < SDL_NUM_SCANCODES ? table.key[sc] : -1;
+}
+
+}  // namespace
 
 int SdlInput::find(Owner owner, SDL_FingerID finger) const {
   for (int i = 0; i < kTouchPoints; ++i)
@@ -25,10 +48,12 @@ int SdlInput::claim(int preferred) {
 
 void SdlInput::press(int i, float x, float y) {
   Slot& s = slots_[i];
+  const bool fresh = !s.down;
   if (!s.down) s.went_down = true;
   s.down = true;
   s.x = x;
   s.y = y;
+  if (fresh && touch_down_now) touch_down_now(x, y);
 }
 
 void SdlInput::lift(int i, float x, float y) {
@@ -96,12 +121,28 @@ bool SdlInput::handle(const SDL_Event& e, const Viewport& view) {
       lift(i, x, y);
       return true;
     }
+    case SDL_KEYDOWN: {
+      const int k = key_of(e.key.keysym.scancode);
+      if (k < 0) return false;
+      // Key repeat starts nothing; with Ctrl, Alt or the system key held the
+      // key is a shortcut, not a note.
+      if (e.key.repeat || (e.key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI))) return true;
+      keys.press(KeySource::computer_keyboard, k);
+      return true;
+    }
+    case SDL_KEYUP: {
+      const int k = key_of(e.key.keysym.scancode);
+      if (k < 0) return false;
+      keys.release(KeySource::computer_keyboard, k);
+      return true;
+    }
     default:
       return false;
   }
 }
 
 void SdlInput::release_all() {
+  keys.release_all(KeySource::computer_keyboard);
   for (int i = 0; i < kTouchPoints; ++i)
     if (slots_[i].down || slots_[i].went_down) lift(i, slots_[i].x, slots_[i].y);
 }

@@ -4,6 +4,9 @@
 // between two frames become one snapshot per frame, with the same rules as
 // the headless backend: a press and a release between two frames give one
 // frame pressed and the next released.
+//
+// The computer keyboard plays the 25 keys by physical position (scancodes,
+// the map in platform/computer_keys.h) as held keys of its own source.
 #pragma once
 
 #include <SDL_events.h>
@@ -15,9 +18,10 @@ namespace mk::sdl {
 
 class SdlInput : public Input {
  public:
-  // Takes a mouse or finger event; true when it was one.
+  // Takes a mouse, finger or play-key event; true when it was one.
   bool handle(const SDL_Event& e, const Viewport& view);
-  // Lifts every finger and the mouse (focus lost, a dialog opened).
+  // Lifts every finger, the mouse and the computer keyboard's keys (focus
+  // lost, a dialog opened).
   void release_all();
   TouchSnapshot snapshot() override;
 

@@ -156,5 +156,55 @@ TEST_F(DesktopTest, TapBetweenTwoFramesIsPressedThenReleased) {
   EXPECT_EQ(app().KeySub[1], 0);
 }
 
+// The computer keyboard plays by scancode: what the key says on a French
+// (AZERTY) layout does not matter, its position does.
+void scancode(Uint32 type, SDL_Scancode sc, Uint32 window, bool repeat = false,
+              Uint16 mod = KMOD_NONE) {
+  SDL_Event e{};
+  e.type = type;
+  e.key.windowID = window;
+  e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+  e.key.repeat = repeat ? 1 : 0;
+  e.key.keysym.scancode = sc;
+  e.key.keysym.sym = SDLK_w;  // the letter an AZERTY keyboard prints on Z
+  e.key.keysym.mod = mod;
+  SDL_PushEvent(&e);
+}
+
+TEST_F(DesktopTest, ComputerKeysPlayByPositionAndLetGoOnFocusLossOrADialog) {
+  start_to_main();
+  scancode(SDL_KEYDOWN, SDL_SCANCODE_Z, window_id());
+  scancode(SDL_KEYDOWN, SDL_SCANCODE_S, window_id());
+  scancode(SDL_KEYDOWN, SDL_SCANCODE_I, window_id());
+  frames(1);
+  EXPECT_EQ(app().KeySub[0], 1);
+  EXPECT_EQ(app().KeySub[15], 1);
+  EXPECT_EQ(app().KeySub[14], 1);
+  EXPECT_EQ(pixel(white_x(0), kWhiteY), kWhitePressed);
+  // Repeats and shortcuts start nothing; a key up lets go.
+  scancode(SDL_KEYDOWN, SDL_SCANCODE_Z, window_id(), true);
+  scancode(SDL_KEYDOWN, SDL_SCANCODE_X, window_id(), false, KMOD_LCTRL);
+  scancode(SDL_KEYUP, SDL_SCANCODE_I, window_id());
+  frames(1);
+  EXPECT_EQ(app().KeySub[0], 1);
+  EXPECT_EQ(app().KeySub[1], 0);
+  EXPECT_EQ(app().KeySub[14], 0);
+  // Focus lost: keys whose release the window will never see are let go.
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  e.window.windowID = window_id();
+  SDL_PushEvent(&e);
+  frames(1);
+  EXPECT_EQ(app().KeySub[0], 0);
+  EXPECT_EQ(app().KeySub[15], 0);
+  // While a text dialog shows, typing is the dialog's.
+  host().dialogs.text_input("name", "");
+  frames(1);
+  scancode(SDL_KEYDOWN, SDL_SCANCODE_C, window_id());
+  frames(1);
+  EXPECT_EQ(app().KeySub[2], 0);
+}
+
 }  // namespace
 }  // namespace mk::test
