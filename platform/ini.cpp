@@ -1,6 +1,7 @@
 #include "platform/ini.h"
 
-#include <charconv>
+#include "platform/number_text.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -27,18 +28,15 @@ std::string number_text(double value) {
     std::string s = buf;
     return s == "-0" ? "0" : s;
   }
-  char buf[64];
-  auto res = std::to_chars(buf, buf + sizeof buf, value);
-  return std::string(buf, res.ptr);
+  return shortest_double_text(value);
 }
 
 std::optional<double> parse_number(std::string_view text) {
   text = trim(text);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   if (text.empty()) return std::nullopt;
-  double v = 0;
-  auto res = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (res.ec != std::errc() || !std::isfinite(v)) return std::nullopt;
+  auto v = read_double_prefix(text);
+  if (!v || !std::isfinite(*v)) return std::nullopt;
   return v;
 }
 

@@ -2,6 +2,8 @@
 
 #include <zip.h>
 
+#include "platform/zip_entry.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,28 +11,6 @@
 namespace mk {
 
 namespace {
-
-// An entry name is safe when it stays inside the destination folder.
-bool safe_entry(std::string_view name) {
-  if (name.empty() || name.front() == '/' || name.front() == '\\') return false;
-  if (name.size() >= 2 && name[1] == ':') return false;  // a drive letter
-  if (name.find('\0') != std::string_view::npos) return false;
-  int depth = 0;
-  size_t i = 0;
-  while (i <= name.size()) {
-    size_t j = name.find_first_of("/\\", i);
-    if (j == std::string_view::npos) j = name.size();
-    std::string_view part = name.substr(i, j - i);
-    i = j + 1;
-    if (part.empty() || part == ".") continue;
-    if (part == "..") {
-      if (--depth < 0) return false;
-    } else {
-      ++depth;
-    }
-  }
-  return depth > 0;
-}
 
 bool is_link(zip_t* za, zip_uint64_t i) {
   zip_uint8_t opsys = 0;
@@ -129,7 +109,7 @@ int extract_zip(Storage& storage, std::string_view zip_path, std::string_view de
       break;
     }
     std::string name = st.name;
-    if (!safe_entry(name) || is_link(za.get(), index)) continue;
+    if (!safe_zip_entry(name) || is_link(za.get(), index)) continue;
     if (name.back() == '/' || name.back() == '\\') continue;  // folders come with their files
     if (!read_entry(za.get(), index, st, limits, total, bytes, why)) {
       ok = false;
@@ -161,7 +141,7 @@ int extract_zip(Storage& storage, std::string_view zip_path, std::string_view de
     for (zip_int64_t i = 0; i < n; ++i) {
       const char* name = zip_get_name(za.get(), static_cast<zip_uint64_t>(i), 0);
       std::string_view s = name ? name : "";
-      if (!s.empty() && (s.back() == '/' || s.back() == '\\') && safe_entry(s)) storage.make_folder(prefix + std::string(s));
+      if (!s.empty() && (s.back() == '/' || s.back() == '\\') && safe_zip_entry(s)) storage.make_folder(prefix + std::string(s));
     }
   }
   storage.remove_folder(staging);

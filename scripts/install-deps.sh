@@ -14,6 +14,7 @@ packages=(
   libopenal-dev
   fonts-noto-core fonts-dejavu-core fontconfig
   xvfb xdotool x11-apps imagemagick xdg-utils libfontconfig-dev
+  emscripten googletest chromium
 )
 
 missing=()
