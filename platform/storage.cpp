@@ -309,6 +309,8 @@ bool Storage::rename(std::string_view from, std::string_view to) {
   if (ec) return failed(std::string(to) + ": " + ec.message());
   sync_parent_folder(*b);
   return true;
+}
+
 std::vector<std::string> Storage::list_files(std::string_view folder) const {
   std::vector<std::string> names;
   auto p = resolve(folder);

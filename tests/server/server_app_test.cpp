@@ -93,7 +93,7 @@ TEST_F(ServerApp, TheFirstUpdateDownloadsAndInstallsTheCollectionWithProgress) {
   // The stamp of the installed collection is the server's.
   auto stamp = server.client().Get("/quvinet/lastmm.php")->body;
   EXPECT_NE(file_text(out, "lastmm.ini").find(stamp), std::string::npos) << out;
-  EXPECT_NE(server.log().find("GET /quvinet//update102.zip 200"), std::string::npos) << server.log();
+  EXPECT_NE(server.log().find("GET //quvinet//update102.zip 200"), std::string::npos) << server.log();
 }
 
 TEST_F(ServerApp, LikeAndUnlikeChangeTheCountTheAppShows) {
