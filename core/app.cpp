@@ -13,6 +13,7 @@
 #include "notation/training_screen.h"
 #include "rhythm/ekaa_screen.h"
 #include "storage/music_screen.h"
+#include "tuning/intonation_screen.h"
 #include "tuning/main_controls.h"
 #include "voice/mysongs_screen.h"
 #include "voice/record_screen.h"
@@ -57,6 +58,7 @@ void App::start() {
   rt.define_screen(main_screen(*this));
   rt.define_screen(tone_screen(*this));
   rt.define_screen(mkamat_screen(*this));
+  rt.define_screen(intonation_screen(*this));
   rt.define_screen(ekaa_screen(*this));
   rt.define_screen(music_screen(*this));
   rt.define_screen(notat_screen(*this));

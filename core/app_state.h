@@ -10,6 +10,7 @@
 #include "platform/draw.h"
 #include "platform/sound.h"
 #include "platform/types.h"
+#include "tuning/intonation.h"
 
 namespace mk {
 
@@ -74,6 +75,7 @@ struct AppState {
   int mkamSTOP = 1;
   PictureId mkamSelectsp = kNoPicture, mkamTonesp = kNoPicture;
   std::string oldMkam;
+  Intonation intonation;                // how far each natural and lowered form sounds
 
   // Performance grid, recorder and player.
   std::vector<GridRow> PlayArray{GridRow{}};

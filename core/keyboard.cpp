@@ -7,6 +7,7 @@
 #include "notation/training_check.h"
 #include "performance/grid.h"
 #include "performance/recorder.h"
+#include "tuning/key_pitch.h"
 
 namespace mk {
 
@@ -62,7 +63,7 @@ void stop_note_sounds(App& app, int k) {
 void mark_note_on(App& app, int k, double gain) {
   app.snd_ = app.InstroName[k];
   if (!app.nagmteen.empty()) app.snd__ = app.InstroName_[k];
-  app.pitch_ = app.keytone[k];
+  app.pitch_ = key_pitch(app, k);
   app.KeyGain[k] = gain;
 }
 

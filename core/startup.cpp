@@ -7,6 +7,7 @@
 #include "performance/grid.h"
 #include "rhythm/rhythm_catalogue.h"
 #include "storage/playlist.h"
+#include "tuning/intonation_choice.h"
 #include "tuning/tuning.h"
 #include "core/layout.h"
 
@@ -120,6 +121,7 @@ void init_app_state(App& app) {
   app.PlayArray.assign(1, GridRow{});
 
   read_quick_slots(app);
+  read_intonation_setting(app);
 
   app.pf.device.keep_awake(true);
   app.pf.device.set_double_tap_events(false);

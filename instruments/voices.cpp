@@ -1,6 +1,7 @@
 #include "instruments/voices.h"
 
 #include "core/keyboard.h"
+#include "tuning/key_pitch.h"
 
 namespace mk {
 
@@ -13,7 +14,7 @@ void give_intrument(App& app) {
   Sound& snd = app.sound();
   for (int k = 0; k < kKeys; ++k) {
     app.InstroName[k] = snd.sound(instrument_sound_name(*row, k));
-    snd.set_pitch(app.InstroName[k], 1);
+    snd.set_pitch(app.InstroName[k], natural_pitch(app, k));
     app.KeySub[k] = 0;
     app.OldKey[k] = 0;
   }

@@ -138,6 +138,11 @@ std::string like_count_form(App& app) {
 }
 
 bool store_like_counts(App& app, std::string body) {
+  // The network caps the reply already; a body from elsewhere is held to it too.
+  if (static_cast<std::int64_t>(body.size()) > kMaxLikeCountReplyBytes) {
+    app.rt.log("Like counts refused: the reply is over " + std::to_string(kMaxLikeCountReplyBytes) + " bytes");
+    return false;
+  }
   body.erase(std::remove(body.begin(), body.end(), '\n'), body.end());
   if (body.empty() || body == "IOException") return false;
   auto parts = split_load("__", body, true);
@@ -163,8 +168,10 @@ bool store_like_counts(App& app, std::string body) {
     if (++marked > kMaxLibrarySongs) break;
     doc.write_real("qq", "not" + std::to_string(s), 1);
   }
-  // The new file replaces the old one whole.
-  app.storage().write_text(like_count_file(app.pageonline == 0 ? 0 : 1), doc.to_text());
+  // The new file replaces the old one whole; when it cannot be written the
+  // list goes on with the counts last written.
+  if (!app.storage().write_text(like_count_file(app.pageonline == 0 ? 0 : 1), doc.to_text()))
+    app.rt.log("Like counts not written: " + app.storage().last_error());
   return true;
 }
 

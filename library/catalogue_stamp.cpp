@@ -4,7 +4,7 @@
 
 namespace mk {
 
-Handle get_lastupdate(App& app) { return app.pf.net.http_get("/quvinet/lastmm.php"); }
+Handle get_lastupdate(App& app) { return app.pf.net.http_get("/quvinet/lastmm.php", kMaxShortReplyBytes); }
 
 void handle_lastupdate_reply(App& app, const AsyncEvent& reply) {
   if (reply.kind != AsyncKind::http || !reply.completed) return;

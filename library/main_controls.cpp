@@ -14,7 +14,11 @@ bool unpack_builtin_collection(App& app) {
   if (st.exists("update0.zip")) return false;
   app.pf.dialogs.message("انتظر لغاية ظهور روم المعزوفات لطفا, يتم فك الضغط عن الملفات في اول تشغيل للتطبيق فقط");
   st.copy_app_file("update.zip", "update0.zip");
-  if (extract_zip(st, "update0.zip", "") == 0) app.rt.log("Extraction Failed!");
+  std::string why;
+  if (extract_zip(st, "update0.zip", "", &why) == 0) {
+    app.rt.log("Extraction Failed!");
+    app.rt.log(why);
+  }
   LoadPlaylistShare(app, 0);
   return true;
 }

@@ -139,7 +139,7 @@ void PickMusic::send() {
     aa = unreadable(app);
     return;
   }
-  post = app.pf.net.http_post(kUploadPath, upload_form(*body, upload_name(app)));
+  post = app.pf.net.http_post(kUploadPath, upload_form(*body, upload_name(app)), kMaxShortReplyBytes);
 }
 
 void PickMusic::async(const AsyncEvent& e) {

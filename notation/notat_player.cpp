@@ -6,6 +6,8 @@
 #include "notation/smbl.h"
 #include "performance/grid.h"
 #include "performance/player.h"
+#include "rhythm/rhythm_playback.h"
+#include "tuning/key_pitch.h"
 
 namespace mk {
 
@@ -16,7 +18,7 @@ void notat_note_on(App& app, int k) {
   snd.set_gain(s, app.S_vol, 0);
   snd.play(s, app.ToneRepeat == 1);
   app.snd_ = s;
-  app.pitch_ = app.keytone[static_cast<size_t>(k)];
+  app.pitch_ = key_pitch(app, k);
   if (app.note_out) app.note_out->key_on(app, k, app.S_vol);
 }
 
@@ -89,7 +91,7 @@ void play_notat::create() {
   sprite_ = app.draw().sprite("btn_play_small");
   stop_key(app);
   stop_rhythm_sound(app);
-  app.eqaafix = app.stekaaa;
+  take_pending_offset(app);
 }
 
 void play_notat::draw() {

@@ -1,9 +1,12 @@
 #include "platform/ini.h"
 
-#include <charconv>
+#include "platform/number_text.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+
+#include "platform/byte_order_mark.h"
 
 namespace mk {
 
@@ -25,22 +28,20 @@ std::string number_text(double value) {
     std::string s = buf;
     return s == "-0" ? "0" : s;
   }
-  char buf[64];
-  auto res = std::to_chars(buf, buf + sizeof buf, value);
-  return std::string(buf, res.ptr);
+  return shortest_double_text(value);
 }
 
 std::optional<double> parse_number(std::string_view text) {
   text = trim(text);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   if (text.empty()) return std::nullopt;
-  double v = 0;
-  auto res = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (res.ec != std::errc() || !std::isfinite(v)) return std::nullopt;
+  auto v = read_double_prefix(text);
+  if (!v || !std::isfinite(*v)) return std::nullopt;
   return v;
 }
 
 IniDocument IniDocument::parse(std::string_view text) {
+  text = skip_byte_order_mark(text);
   IniDocument doc;
   Section* current = nullptr;
   size_t i = 0;
@@ -53,12 +54,7 @@ IniDocument IniDocument::parse(std::string_view text) {
     if (line.front() == '[') {
       size_t close = line.find(']');
       if (close == std::string_view::npos) continue;  // damaged header: skip it
-      std::string name(trim(line.substr(1, close - 1)));
-      current = doc.find(name);
-      if (!current) {
-        doc.sections_.push_back({name, {}});
-        current = &doc.sections_.back();
-      }
+      current = &doc.find_or_add(trim(line.substr(1, close - 1)));
       continue;
     }
     size_t eq = line.find('=');
@@ -68,17 +64,8 @@ IniDocument IniDocument::parse(std::string_view text) {
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
       value = value.substr(1, value.size() - 2);
     if (key.empty()) continue;
-    if (!current) {
-      doc.sections_.push_back({"", {}});
-      current = &doc.sections_.back();
-    }
-    bool replaced = false;
-    for (auto& kv : current->keys)
-      if (kv.first == key) {
-        kv.second = std::string(value);
-        replaced = true;
-      }
-    if (!replaced) current->keys.emplace_back(std::move(key), std::string(value));
+    if (!current) current = &doc.find_or_add("");
+    set(*current, std::move(key), std::string(value));
   }
   return doc;
 }
@@ -90,10 +77,12 @@ std::string IniDocument::to_text() const {
     for (const auto& kv : s.keys) {
       out += kv.first;
       out += '=';
-      // Values with leading or trailing blanks keep them through quotes.
+      // Values with leading or trailing blanks keep them through quotes, and
+      // so do values that are themselves in quotes.
       const std::string& v = kv.second;
-      bool quote = !v.empty() && (v.front() == ' ' || v.back() == ' ' ||
-                                  (v.front() == '"' && v.back() == '"'));
+      auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+      bool quote = !v.empty() && (blank(v.front()) || blank(v.back()) ||
+                                  (v.size() >= 2 && v.front() == '"' && v.back() == '"'));
       if (quote) out += '"';
       out += v;
       if (quote) out += '"';
@@ -104,15 +93,28 @@ std::string IniDocument::to_text() const {
 }
 
 IniDocument::Section* IniDocument::find(std::string_view section) {
-  for (auto& s : sections_)
-    if (s.name == section) return &s;
-  return nullptr;
+  auto it = index_.find(std::string(section));
+  return it == index_.end() ? nullptr : &sections_[it->second];
 }
 
 const IniDocument::Section* IniDocument::find(std::string_view section) const {
-  for (auto& s : sections_)
-    if (s.name == section) return &s;
-  return nullptr;
+  auto it = index_.find(std::string(section));
+  return it == index_.end() ? nullptr : &sections_[it->second];
+}
+
+IniDocument::Section& IniDocument::find_or_add(std::string_view section) {
+  if (Section* s = find(section)) return *s;
+  index_.emplace(std::string(section), sections_.size());
+  sections_.push_back({std::string(section), {}, {}});
+  return sections_.back();
+}
+
+void IniDocument::set(Section& s, std::string key, std::string value) {
+  auto [it, added] = s.index.emplace(key, s.keys.size());
+  if (added)
+    s.keys.emplace_back(std::move(key), std::move(value));
+  else
+    s.keys[it->second].second = std::move(value);
 }
 
 bool IniDocument::has_section(std::string_view section) const { return find(section) != nullptr; }
@@ -124,9 +126,9 @@ bool IniDocument::has_key(std::string_view section, std::string_view key) const 
 std::optional<std::string> IniDocument::value(std::string_view section, std::string_view key) const {
   const Section* s = find(section);
   if (!s) return std::nullopt;
-  for (const auto& kv : s->keys)
-    if (kv.first == key) return kv.second;
-  return std::nullopt;
+  auto it = s->index.find(std::string(key));
+  if (it == s->index.end()) return std::nullopt;
+  return s->keys[it->second].second;
 }
 
 std::string IniDocument::read_string(std::string_view section, std::string_view key,
@@ -147,17 +149,7 @@ void IniDocument::write_string(std::string_view section, std::string_view key, s
   std::string v(value);
   for (char& c : v)
     if (c == '\n' || c == '\r') c = ' ';
-  Section* s = find(section);
-  if (!s) {
-    sections_.push_back({std::string(section), {}});
-    s = &sections_.back();
-  }
-  for (auto& kv : s->keys)
-    if (kv.first == key) {
-      kv.second = std::move(v);
-      return;
-    }
-  s->keys.emplace_back(std::string(key), std::move(v));
+  set(find_or_add(section), std::string(key), std::move(v));
 }
 
 void IniDocument::write_real(std::string_view section, std::string_view key, double value) {
@@ -167,11 +159,18 @@ void IniDocument::write_real(std::string_view section, std::string_view key, dou
 void IniDocument::remove_key(std::string_view section, std::string_view key) {
   Section* s = find(section);
   if (!s) return;
-  std::erase_if(s->keys, [&](const auto& kv) { return kv.first == key; });
+  auto it = s->index.find(std::string(key));
+  if (it == s->index.end()) return;
+  s->keys.erase(s->keys.begin() + static_cast<std::ptrdiff_t>(it->second));
+  s->index.clear();
+  for (size_t i = 0; i < s->keys.size(); ++i) s->index.emplace(s->keys[i].first, i);
 }
 
 void IniDocument::remove_section(std::string_view section) {
+  if (!find(section)) return;
   std::erase_if(sections_, [&](const Section& s) { return s.name == section; });
+  index_.clear();
+  for (size_t i = 0; i < sections_.size(); ++i) index_.emplace(sections_[i].name, i);
 }
 
 IniFile::IniFile(Storage& storage, std::string path) : storage_(storage), path_(std::move(path)) {

@@ -7,12 +7,15 @@
 // value that is not a number reads as the default when a number is asked.
 // Numbers are written as plain decimal text ("3", "0.9715318").
 // Section and key names are matched exactly. Order of sections and keys is
-// kept, so a document read and written again keeps its shape.
+// kept, so a document read and written again keeps its shape. Sections and
+// keys are found through hash indexes: reading a document and writing a key
+// take time in proportion to the text, however many keys it holds.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -41,13 +44,19 @@ class IniDocument {
   struct Section {
     std::string name;
     std::vector<std::pair<std::string, std::string>> keys;
+    // Key name -> its place in `keys`.
+    std::unordered_map<std::string, size_t> index;
   };
   const std::vector<Section>& sections() const { return sections_; }
 
  private:
   Section* find(std::string_view section);
   const Section* find(std::string_view section) const;
+  Section& find_or_add(std::string_view section);
+  static void set(Section& s, std::string key, std::string value);
   std::vector<Section> sections_;
+  // Section name -> its place in `sections_`.
+  std::unordered_map<std::string, size_t> index_;
 };
 
 // An INI document of the app's storage, opened, used and closed within one

@@ -3,11 +3,17 @@
 //
 // Every path the app passes is relative to the storage folder; a leading "/"
 // also means the storage folder. A path that would leave it ("..", a link
-// elsewhere) is refused: reads give nothing and writes fail. Writes reach the
-// disk whole or not at all: they go to a temporary file that is then renamed.
-// Nothing here throws; failures are return values.
+// elsewhere, a path that cannot be resolved) is refused: reads give nothing
+// and writes fail. Writes reach the disk whole or not at all: they go to a
+// temporary file of an unpredictable name, opened without following links,
+// which is synced, renamed over the file, and its folder synced, so that a
+// power loss right after a save keeps either the old or the new file. A
+// failed write (disk full, file-size limit) keeps the old file and leaves
+// its reason in last_error(). Nothing here throws; failures are return
+// values.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -18,6 +24,8 @@ namespace mk {
 
 class Storage {
  public:
+  // Makes the folder, and removes what interrupted writes left in it
+  // (temporary files and unpacking folders).
   Storage(std::filesystem::path root, std::filesystem::path app_files);
 
   const std::filesystem::path& root() const { return root_; }
@@ -46,18 +54,51 @@ class Storage {
   bool remove(std::string_view path);            // a file
   bool remove_folder(std::string_view path);     // a folder and all it holds
   bool make_folder(std::string_view path);
+  // Moves a file within storage, over the file at `to` (made folders too).
+  bool rename(std::string_view from, std::string_view to);
+
+  // Why the latest failed write failed.
+  const std::string& last_error() const { return last_error_; }
+  // Names of the plain files directly in a folder, sorted; none when it is
+  // missing or leaves the storage folder.
+  std::vector<std::string> list_files(std::string_view folder) const;
+  // A file's size in bytes, or nothing when it is not a readable file.
+  std::optional<uintmax_t> file_size(std::string_view path) const;
 
   // A file's bytes as base64 text (standard alphabet, padded).
   std::optional<std::string> base64(std::string_view path) const;
 
  private:
+  bool failed(std::string text);
+
   std::filesystem::path root_;
   std::filesystem::path app_files_;
+  std::string last_error_;
 };
 
-// Writes bytes to a real path through a temporary file and a rename.
-bool write_file_atomic(const std::filesystem::path& path, std::string_view bytes);
+// The largest file the app reads whole: the downloaded collection, whose
+// download is capped lower, fits; a planted file of gigabytes is refused.
+inline constexpr std::uintmax_t kMaxReadBytes = 512ull << 20;
+// Mode of files only their owner may read (the settings with the access value).
+inline constexpr unsigned kPrivateFileMode = 0600;
+inline constexpr unsigned kDefaultFileMode = 0644;
+
+// Writes bytes to a real path through a synced temporary file, a rename and
+// a sync of the folder. False, with the reason in `error`, when any step
+// fails; the old file is then kept and the temporary file removed.
+bool write_file_atomic(const std::filesystem::path& path, std::string_view bytes,
+                       std::string* error = nullptr, unsigned mode = kDefaultFileMode);
+// A file's bytes; nothing when it is missing, not a plain file, unreadable or
+// larger than kMaxReadBytes.
 std::optional<std::string> read_file(const std::filesystem::path& path);
+// 16 random hex digits for the names of temporary files.
+std::string random_suffix();
+// The temporary name a write of `path` goes through, and the test for such a
+// name (what an interrupted write leaves).
+std::filesystem::path temp_path_for(const std::filesystem::path& path);
+bool is_temp_name(std::string_view file_name);
+// Syncs the folder that holds `path`, so that a rename in it is kept.
+bool sync_parent_folder(const std::filesystem::path& path);
 std::string encode_base64(std::string_view bytes);
 
 }  // namespace mk

@@ -2,75 +2,151 @@
 
 #include <zip.h>
 
+#include "platform/zip_entry.h"
+
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace mk {
 
 namespace {
 
-// An entry name is safe when it stays inside the destination folder.
-bool safe_entry(std::string_view name) {
-  if (name.empty() || name.front() == '/' || name.front() == '\\') return false;
-  if (name.size() >= 2 && name[1] == ':') return false;  // a drive letter
-  int depth = 0;
-  size_t i = 0;
-  while (i <= name.size()) {
-    size_t j = name.find_first_of("/\\", i);
-    if (j == std::string_view::npos) j = name.size();
-    std::string_view part = name.substr(i, j - i);
-    i = j + 1;
-    if (part.empty() || part == ".") continue;
-    if (part == "..") {
-      if (--depth < 0) return false;
-    } else {
-      ++depth;
+bool is_link(zip_t* za, zip_uint64_t i) {
+  zip_uint8_t opsys = 0;
+  zip_uint32_t attr = 0;
+  return zip_file_get_external_attributes(za, i, 0, &opsys, &attr) == 0 && opsys == ZIP_OPSYS_UNIX &&
+         ((attr >> 16) & 0170000) == 0120000;
+}
+
+struct ZipCloser {
+  void operator()(zip_t* za) const { zip_discard(za); }
+};
+struct EntryCloser {
+  void operator()(zip_file_t* zf) const { zip_fclose(zf); }
+};
+
+// Reads one entry in pieces, counting against the limits; the declared size
+// only serves to refuse early.
+bool read_entry(zip_t* za, zip_uint64_t i, const zip_stat_t& st, const ZipLimits& limits, std::int64_t& total,
+                std::string& bytes, std::string& error) {
+  const std::string name = st.name;
+  if ((st.valid & ZIP_STAT_SIZE) && st.size > static_cast<zip_uint64_t>(limits.max_entry_bytes)) {
+    error = name + ": larger than " + std::to_string(limits.max_entry_bytes) + " bytes";
+    return false;
+  }
+  std::int64_t packed = (st.valid & ZIP_STAT_COMP_SIZE) ? static_cast<std::int64_t>(st.comp_size) : 0;
+  std::unique_ptr<zip_file_t, EntryCloser> zf(zip_fopen_index(za, i, 0));
+  if (!zf) {
+    error = name + ": " + zip_strerror(za);
+    return false;
+  }
+  bytes.clear();
+  char buf[65536];
+  while (true) {
+    zip_int64_t got = zip_fread(zf.get(), buf, sizeof buf);
+    if (got < 0) {
+      error = name + ": " + zip_file_strerror(zf.get());
+      return false;
+    }
+    if (got == 0) break;
+    bytes.append(buf, static_cast<size_t>(got));
+    total += got;
+    const auto out = static_cast<std::int64_t>(bytes.size());
+    if (out > limits.max_entry_bytes) {
+      error = name + ": larger than " + std::to_string(limits.max_entry_bytes) + " bytes";
+      return false;
+    }
+    if (total > limits.max_total_bytes) {
+      error = "the archive unpacks to more than " + std::to_string(limits.max_total_bytes) + " bytes";
+      return false;
+    }
+    if (out > limits.ratio_floor && out > packed * limits.max_ratio) {
+      error = name + ": packed more than " + std::to_string(limits.max_ratio) + " to 1";
+      return false;
     }
   }
-  return depth > 0;
+  return true;
 }
 
 }  // namespace
 
-int extract_zip(Storage& storage, std::string_view zip_path, std::string_view dest) {
+int extract_zip(Storage& storage, std::string_view zip_path, std::string_view dest, std::string* error,
+                const ZipLimits& limits) {
+  std::string why;
+  auto fail = [&](std::string text) {
+    if (error) *error = std::string(zip_path) + ": " + text;
+    return 0;
+  };
   auto real = storage.resolve(zip_path);
-  if (!real) return 0;
+  if (!real) return fail("not in storage");
   int err = 0;
-  zip_t* za = zip_open(real->c_str(), ZIP_RDONLY, &err);
-  if (!za) return 0;
-  int written = 0;
-  const zip_int64_t n = zip_get_num_entries(za, 0);
-  std::string prefix(dest);
-  if (!prefix.empty() && prefix.back() != '/') prefix += '/';
-  for (zip_int64_t i = 0; i < n; ++i) {
+  std::unique_ptr<zip_t, ZipCloser> za(zip_open(real->c_str(), ZIP_RDONLY, &err));
+  if (!za) {
+    zip_error_t ze;
+    zip_error_init_with_code(&ze, err);
+    std::string text = zip_error_strerror(&ze);
+    zip_error_fini(&ze);
+    return fail(text);
+  }
+  const zip_int64_t n = zip_get_num_entries(za.get(), 0);
+  if (n < 0 || n > limits.max_entries)
+    return fail("more than " + std::to_string(limits.max_entries) + " entries");
+
+  // Everything is unpacked into a hidden folder of the storage root first.
+  const std::string staging = std::string(kZipStagingPrefix) + random_suffix();
+  std::vector<std::string> names;  // relative to dest, in archive order
+  std::int64_t total = 0;
+  std::string bytes;
+  bool ok = true;
+  for (zip_int64_t i = 0; i < n && ok; ++i) {
+    const auto index = static_cast<zip_uint64_t>(i);
     zip_stat_t st;
     zip_stat_init(&st);
-    if (zip_stat_index(za, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
-      continue;
-    std::string name = st.name;
-    if (!safe_entry(name)) continue;
-    // Symbolic links (Unix mode in the external attributes) are not followed.
-    zip_uint8_t opsys = 0;
-    zip_uint32_t attr = 0;
-    if (zip_file_get_external_attributes(za, static_cast<zip_uint64_t>(i), 0, &opsys, &attr) == 0 &&
-        opsys == ZIP_OPSYS_UNIX && ((attr >> 16) & 0170000) == 0120000)
-      continue;
-    if (name.back() == '/' || name.back() == '\\') {
-      storage.make_folder(prefix + name);
-      continue;
+    if (zip_stat_index(za.get(), index, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) {
+      why = "entry " + std::to_string(i) + " cannot be read";
+      ok = false;
+      break;
     }
-    zip_file_t* zf = zip_fopen_index(za, static_cast<zip_uint64_t>(i), 0);
-    if (!zf) continue;
-    std::string bytes;
-    if (st.valid & ZIP_STAT_SIZE) bytes.reserve(static_cast<size_t>(st.size));
-    char buf[65536];
-    zip_int64_t got;
-    bool ok = true;
-    while ((got = zip_fread(zf, buf, sizeof buf)) > 0) bytes.append(buf, static_cast<size_t>(got));
-    if (got < 0) ok = false;
-    zip_fclose(zf);
-    if (ok && storage.write_text(prefix + name, bytes)) ++written;
+    std::string name = st.name;
+    if (!safe_zip_entry(name) || is_link(za.get(), index)) continue;
+    if (name.back() == '/' || name.back() == '\\') continue;  // folders come with their files
+    if (!read_entry(za.get(), index, st, limits, total, bytes, why)) {
+      ok = false;
+      break;
+    }
+    if (!storage.write_text(staging + "/" + name, bytes)) {
+      why = name + ": cannot be written";
+      ok = false;
+      break;
+    }
+    names.push_back(std::move(name));
   }
-  zip_discard(za);
+
+  // Empty folders of the archive are made too, once the files are in.
+  std::string prefix(dest);
+  if (!prefix.empty() && prefix.back() != '/') prefix += '/';
+  int written = 0;
+  if (ok) {
+    for (const auto& name : names) {
+      if (!storage.rename(staging + "/" + name, prefix + name)) {
+        why = name + ": cannot be moved into place";
+        ok = false;
+        break;
+      }
+      ++written;
+    }
+  }
+  if (ok) {
+    for (zip_int64_t i = 0; i < n; ++i) {
+      const char* name = zip_get_name(za.get(), static_cast<zip_uint64_t>(i), 0);
+      std::string_view s = name ? name : "";
+      if (!s.empty() && (s.back() == '/' || s.back() == '\\') && safe_zip_entry(s)) storage.make_folder(prefix + std::string(s));
+    }
+  }
+  storage.remove_folder(staging);
+  if (!ok) return fail(why);
+  if (error) error->clear();
   return written;
 }
 

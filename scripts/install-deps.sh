@@ -15,6 +15,7 @@ packages=(
   fonts-noto-core fonts-dejavu-core fontconfig
   xvfb xdotool x11-apps imagemagick xdg-utils libfontconfig-dev
   librtmidi-dev jackd2 libjack-jackd2-dev libsmf-dev
+  emscripten googletest chromium
 )
 
 missing=()

@@ -68,7 +68,7 @@ void save::async(const AsyncEvent& e) {
     app.pf.dialogs.message(app.lang == 2 ? "تعذر حفظ المعزوفه" : "The song could not be saved");
     return;
   }
-  save_playlist(app);
+  if (!save_playlist(app)) app.pf.dialogs.message(playlist_write_failed_text(app));
   LocalMusicCheck(app);
 }
 

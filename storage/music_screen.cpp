@@ -94,7 +94,11 @@ void load_music::async(const AsyncEvent& e) {
   msg = kNoHandle;
   if (e.answer == DialogAnswer::yes) {
     std::string name = app.select;
-    remove_from_playlist(app, name);
+    if (!remove_from_playlist(app, name)) {
+      // The song stays whole while the list still names it.
+      app.pf.dialogs.message(playlist_write_failed_text(app));
+      return;
+    }
     // Only a name that is a plain file name of the storage folder names a
     // song file; any other list entry leaves the files alone.
     if (song_name_ok(name)) app.storage().remove(name + ".ini");

@@ -14,8 +14,9 @@ void read_playlist(App& app) {
 void playlist_startup(App& app) {
   app.MaxPlaylist = kPlaylistSize;
   app.Playlist.assign(kPlaylistSize, "");
-  if (!app.storage().exists(kPlaylistFile))
-    app.storage().write_lines(kPlaylistFile, std::vector<std::string>(kPlaylistSize));
+  if (!app.storage().exists(kPlaylistFile) &&
+      !app.storage().write_lines(kPlaylistFile, std::vector<std::string>(kPlaylistSize)))
+    app.rt.log("Song list not written: " + app.storage().last_error());
   read_playlist(app);
   app.MaximumPageMusic = 48;
   app.startlist = app.AllPageNo = app.RecentPageNo = 1;
@@ -36,22 +37,35 @@ void LocalMusicCheck(App& app) {
   app.AllPageNo = std::max(1, (app.listnumber + per - 1) / per);
 }
 
-void save_playlist(App& app) {
+namespace {
+
+bool write_playlist(App& app, const std::vector<std::string>& lines) {
+  const bool ok = app.storage().write_lines(kPlaylistFile, lines);
+  if (!ok) app.rt.log("Song list not written: " + app.storage().last_error());
+  read_playlist(app);
+  return ok;
+}
+
+}  // namespace
+
+std::string playlist_write_failed_text(const App& app) {
+  return app.lang == 2 ? "تعذر تحديث قائمة المعزوفات" : "The song list could not be updated";
+}
+
+bool save_playlist(App& app) {
   std::vector<std::string> lines(kPlaylistSize);
   lines[0] = app.Name;
   for (size_t i = 1; i < lines.size() && i - 1 < app.Playlist.size(); ++i) lines[i] = app.Playlist[i - 1];
-  app.storage().write_lines(kPlaylistFile, lines);
-  read_playlist(app);
+  return write_playlist(app, lines);
 }
 
-void remove_from_playlist(App& app, const std::string& name) {
+bool remove_from_playlist(App& app, const std::string& name) {
   std::vector<std::string> lines;
   for (const auto& entry : app.Playlist)
     if (entry != name) lines.push_back(entry);
   // The file keeps its 100 lines.
   lines.resize(kPlaylistSize);
-  app.storage().write_lines(kPlaylistFile, lines);
-  read_playlist(app);
+  return write_playlist(app, lines);
 }
 
 }  // namespace mk

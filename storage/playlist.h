@@ -16,10 +16,14 @@ void read_playlist(App& app);
 // Recomputes listnumber and AllPageNo from Playlist.
 void LocalMusicCheck(App& app);
 // Puts `Name` at the top of the list (the last entry leaves it), writes the
-// file and reads it back.
-void save_playlist(App& app);
+// file and reads it back. False when the file could not be written: the list
+// is then the one on disk, and the reason is in the runtime's log.
+bool save_playlist(App& app);
 // Removes every entry equal to `name` (the rest move up), writes the file
-// and reads it back. Does not recount the list.
-void remove_from_playlist(App& app, const std::string& name);
+// and reads it back. Does not recount the list. False as for save_playlist.
+bool remove_from_playlist(App& app, const std::string& name);
+
+// The message shown when the list file could not be written.
+std::string playlist_write_failed_text(const App& app);
 
 }  // namespace mk

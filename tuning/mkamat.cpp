@@ -1,5 +1,6 @@
 #include "tuning/mkamat.h"
 
+#include "tuning/intonation_screen.h"
 #include "tuning/tuning.h"
 #include "core/layout.h"
 
@@ -35,6 +36,7 @@ ScreenDef mkamat_screen(App& app) {
   s.objects.push_back([&app] { return std::make_unique<mqm_name>(app); });
   s.objects.push_back([&app] { return std::make_unique<mkam_draw_eng>(app); });
   s.objects.push_back([&app] { return std::make_unique<mkam_back>(app); });
+  s.objects.push_back([&app] { return std::make_unique<mkam_intonation>(app); });
   return s;
 }
 

@@ -14,7 +14,6 @@ struct PitchClass {
   std::array<int, 3> keys;
   int count;
 };
-inline constexpr int kPitchClasses = 12;
 const std::array<PitchClass, kPitchClasses>& pitch_classes();
 
 // A tap on toggle c: lowers every key of the class when its first-octave

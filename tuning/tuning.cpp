@@ -1,5 +1,7 @@
 #include "tuning/tuning.h"
 
+#include "tuning/key_pitch.h"
+
 namespace mk {
 
 namespace {
@@ -63,14 +65,14 @@ void lower_key(App& app, int k) {
   if (k < 0 || k >= kKeys) return;
   tonekey_sub(app, flag_of_key(k)) = 1;
   app.keytone[k] = kQuarterTone;
-  app.sound().set_pitch(app.InstroName[k], kQuarterTone);
+  app.sound().set_pitch(app.InstroName[k], key_pitch(app, k));
 }
 
 void raise_key(App& app, int k) {
   if (k < 0 || k >= kKeys) return;
   tonekey_sub(app, flag_of_key(k)) = 0;
   app.keytone[k] = 1;
-  app.sound().set_pitch(app.InstroName[k], 1);
+  app.sound().set_pitch(app.InstroName[k], key_pitch(app, k));
 }
 
 void Mset_off(App& app) {
@@ -81,7 +83,7 @@ void Mset_off(App& app) {
 void All_to_1(App& app) {
   for (int k = 0; k < kKeys; ++k) {
     app.keytone[k] = 1;
-    app.sound().set_pitch(app.InstroName[k], 1);
+    app.sound().set_pitch(app.InstroName[k], key_pitch(app, k));
   }
 }
 
@@ -98,12 +100,13 @@ void run_preset(App& app, const MaqamPreset& preset) {
 }
 
 void apply_maqam(App& app, std::string_view family, std::string_view root) {
+  intonation_follow_family(app, family);
   Mset_off(app);
   if (const MaqamPreset* p = find_preset(family, root)) run_preset(app, *p);
   // Keys the preset did not lower may still sound at the lowered pitch of the
   // tuning before; bring them back to their keytone.
   for (int k = 0; k < kKeys; ++k)
-    if (app.keytone[k] == 1) app.sound().set_pitch(app.InstroName[k], 1);
+    if (app.keytone[k] == 1) app.sound().set_pitch(app.InstroName[k], key_pitch(app, k));
 }
 
 bool recognise_maqam(std::string_view mkam, std::string* family, std::string* root) {

@@ -42,7 +42,8 @@ bool write_settings_template(const std::filesystem::path& file, const Deployment
       "; (maqamkeys --help) wins over this file.\n"
       "[" + std::string(kSection) + "]\n";
   for (const Field& f : kFields) text += ";" + std::string(f.key) + "=" + d.*f.value + "\n";
-  return write_file_atomic(file, text);
+  // The file holds the access value: only its owner may read it.
+  return write_file_atomic(file, text, nullptr, kPrivateFileMode);
 }
 
 void apply_options(const Options& o, Deployment& d) {

@@ -1,4 +1,7 @@
 #include "apps/scenario/scenario.h"
+#include "apps/scenario/intonation_commands.h"
+
+#include "apps/scenario/real_network.h"
 
 #include <filesystem>
 #include <fstream>
@@ -110,7 +113,9 @@ class Scenario {
       storage_ = opt.storage_dir;
     }
     fs::path assets = opt.assets_dir.empty() ? fs::path(MAQAMKEYS_ASSET_DIR) : fs::path(opt.assets_dir);
-    host_ = std::make_unique<headless::HeadlessHost>(storage_, assets);
+    host_ = std::make_unique<headless::HeadlessHost>(storage_, assets, real_network(opt));
+    apply_deployment(opt, host_->platform().deployment);
+    real_time_ = !opt.server_url.empty();
     app_ = std::make_unique<App>(host_->platform(), host_->runtime());
     midi_keys_ = std::make_unique<MidiKeys>(*app_);
     app_->start();
@@ -146,6 +151,7 @@ class Scenario {
   headless::HeadlessMidi midi_;
   std::unique_ptr<MidiKeys> midi_keys_;
   std::unique_ptr<MpeOut> midi_out_;
+  bool real_time_ = false;
 };
 
 std::string Scenario::run(const std::string& raw) {
@@ -165,7 +171,7 @@ std::string Scenario::run(const std::string& raw) {
     if (!n || *n < 0 || w.size() != 2) return "frames needs a count";
     for (int i = 0; i < static_cast<int>(*n); ++i) {
       midi_keys_->before_frame();
-      host_->frames(1);
+      run_frames(*host_, 1, real_time_);
       if (midi_out_) midi_out_->update(*app_);
     }
     return "";
@@ -173,7 +179,7 @@ std::string Scenario::run(const std::string& raw) {
   if (c == "wait") {
     auto n = number(1);
     if (!n || *n < 0 || w.size() != 2) return "wait needs milliseconds";
-    host_->wait(*n);
+    run_wait(*host_, *n, real_time_);
     return "";
   }
   if (c == "touch") return cmd_touch(w);
@@ -226,6 +232,7 @@ std::string Scenario::run(const std::string& raw) {
     host_->log_lines.clear();
     return "";
   }
+  if (auto r = run_intonation_command(*app_, w, out_)) return *r;
 #ifdef MK_HAVE_SHAPE
   if (c == "shape") {
     if (w.size() != 2) return "shape needs one text (quote it)";
@@ -460,10 +467,13 @@ int scenario_main(int argc, char** argv) {
     std::string a = argv[i];
     if ((a == "--storage" || a == "--assets") && i + 1 < argc) {
       (a == "--storage" ? opt.storage_dir : opt.assets_dir) = argv[++i];
+    } else if ((a == "--server-url" || a == "--access-value") && i + 1 < argc) {
+      (a == "--server-url" ? opt.server_url : opt.access_value) = argv[++i];
     } else if (a == "--headless") {
       continue;
     } else if (a == "--help" || a == "-h") {
-      std::cout << "usage: maqamkeys-scenario [--storage DIR] [--assets DIR] SCRIPT|-\n";
+      std::cout << "usage: maqamkeys-scenario [--storage DIR] [--assets DIR] [--server-url URL [--access-value TEXT]] "
+                   "SCRIPT|-\n";
       return 0;
     } else if (script_path.empty()) {
       script_path = a;

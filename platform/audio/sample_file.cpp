@@ -1,12 +1,17 @@
 #include "platform/audio/sample_file.h"
 
+#include <fcntl.h>
 #include <samplerate.h>
+#include <unistd.h>
 #include <sndfile.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+
+#include "platform/storage.h"
 
 namespace mk {
 
@@ -46,8 +51,8 @@ void convert_rate(Sample* sample, int from_rate, int to_rate) {
   }
 }
 
-bool load_sample_file(const std::string& path, int rate, Sample* out,
-                      std::string* error) {
+bool load_sample_file(const std::string& path, int rate, Sample* out, std::string* error,
+                      double max_seconds) {
   if (!out) return false;
   SF_INFO info{};
   SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
@@ -55,27 +60,38 @@ bool load_sample_file(const std::string& path, int rate, Sample* out,
     set_error(error, path + ": " + sf_strerror(nullptr));
     return false;
   }
-  if (info.channels <= 0 || info.frames < 0 || info.samplerate <= 0) {
+  if (info.samplerate < kMinSampleRate || info.samplerate > kMaxSampleRate) {
     sf_close(f);
-    set_error(error, path + ": bad audio format");
+    set_error(error, path + ": sample rate " + std::to_string(info.samplerate) + " Hz is outside " +
+                         std::to_string(kMinSampleRate) + " to " + std::to_string(kMaxSampleRate) + " Hz");
     return false;
   }
-  std::vector<float> raw(static_cast<size_t>(info.frames) * info.channels);
-  sf_count_t got = sf_readf_float(f, raw.data(), info.frames);
-  raw.resize(static_cast<size_t>(got) * info.channels);
-
+  if (info.channels < 1 || info.channels > kMaxSampleChannels) {
+    sf_close(f);
+    set_error(error, path + ": " + std::to_string(info.channels) + " channels (1 or 2 are read)");
+    return false;
+  }
+  const auto max_frames = static_cast<sf_count_t>(max_seconds * info.samplerate);
+  if (info.frames > max_frames) {
+    sf_close(f);
+    set_error(error, path + ": longer than " + std::to_string(static_cast<long>(max_seconds)) + " s");
+    return false;
+  }
   Sample s;
-  if (info.channels <= 2) {
-    s.channels = info.channels;
-    s.data = std::move(raw);
-  } else {
-    s.channels = 1;
-    s.data.resize(static_cast<size_t>(got));
-    for (sf_count_t i = 0; i < got; ++i) {
-      float sum = 0;
-      for (int c = 0; c < info.channels; ++c) sum += raw[i * info.channels + c];
-      s.data[i] = sum / info.channels;
+  s.channels = info.channels;
+  constexpr sf_count_t kChunkFrames = 16384;
+  std::vector<float> chunk(static_cast<size_t>(kChunkFrames * info.channels));
+  sf_count_t got = 0;
+  while (true) {
+    sf_count_t n = sf_readf_float(f, chunk.data(), kChunkFrames);
+    if (n <= 0) break;
+    got += n;
+    if (got > max_frames) {
+      sf_close(f);
+      set_error(error, path + ": longer than " + std::to_string(static_cast<long>(max_seconds)) + " s");
+      return false;
     }
+    s.data.insert(s.data.end(), chunk.begin(), chunk.begin() + n * info.channels);
   }
 
   SF_INSTRUMENT inst{};
@@ -101,13 +117,22 @@ bool save_sample_file(const std::string& path, const Sample& sample, int rate,
     set_error(error, path + ": bad sample");
     return false;
   }
-  std::string tmp = path + ".part";
+  std::string tmp = temp_path_for(path).string();
   SF_INFO info{};
   info.samplerate = rate;
   info.channels = sample.channels;
   info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-  SNDFILE* f = sf_open(tmp.c_str(), SFM_WRITE, &info);
+  // A new file of an unpredictable name that follows no link planted there.
+  int fd = ::open(tmp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    set_error(error, tmp + ": " + std::strerror(errno));
+    return false;
+  }
+  SNDFILE* f = sf_open_fd(fd, SFM_WRITE, &info, 0);
   if (!f) {
+    ::close(fd);
+    std::error_code ec;
+    std::filesystem::remove(tmp, ec);
     set_error(error, tmp + ": " + sf_strerror(nullptr));
     return false;
   }
@@ -129,8 +154,10 @@ bool save_sample_file(const std::string& path, const Sample& sample, int rate,
   sf_count_t want = sample.frames();
   sf_count_t wrote = sf_writef_float(f, sample.data.data(), want);
   sf_close(f);
+  const bool synced = ::fsync(fd) == 0;
+  const bool closed = ::close(fd) == 0;
   std::error_code ec;
-  if (wrote != want) {
+  if (wrote != want || !synced || !closed) {
     std::filesystem::remove(tmp, ec);
     set_error(error, path + ": write failed");
     return false;
@@ -141,6 +168,7 @@ bool save_sample_file(const std::string& path, const Sample& sample, int rate,
     set_error(error, path + ": " + ec.message());
     return false;
   }
+  sync_parent_folder(path);
   return true;
 }
 

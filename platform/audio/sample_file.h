@@ -9,11 +9,24 @@
 
 namespace mk {
 
-// Reads `path` into `out` at `rate` frames per second, mono or stereo (more
-// channels are mixed down to mono). False with a message in `error` when the
-// file is missing or unreadable.
+// What a sound file may be. Rates outside this range are no recording a
+// user makes (a rate of 1 Hz would ask the conversion for gigabytes).
+inline constexpr int kMinSampleRate = 8000;
+inline constexpr int kMaxSampleRate = 384000;
+inline constexpr int kMaxSampleChannels = 2;
+// A key sound is a note of a few seconds; a minute holds the longest
+// sustained sample with room to spare.
+inline constexpr double kMaxKeySoundSeconds = 60;
+// A voice take is a song sung over: half an hour is more than any song.
+inline constexpr double kMaxTakeSeconds = 30 * 60;
+
+// Reads `path` into `out` at `rate` frames per second, mono or stereo. False
+// with a message in `error` when the file is missing or unreadable, or when
+// its rate, its channels or its length (`max_seconds`) are outside the
+// limits above; the declared length is not trusted, the file is read in
+// pieces.
 bool load_sample_file(const std::string& path, int rate, Sample* out,
-                      std::string* error = nullptr);
+                      std::string* error = nullptr, double max_seconds = kMaxKeySoundSeconds);
 
 // Writes `sample` as a 16-bit PCM WAV at `rate`, with its loop region in a
 // "smpl" chunk when it has one. Written to a temporary name and renamed, so

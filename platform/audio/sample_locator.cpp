@@ -1,5 +1,6 @@
 #include "platform/audio/sample_locator.h"
 
+#include <cstdio>
 #include <filesystem>
 
 #include "platform/audio/sample_file.h"
@@ -33,7 +34,10 @@ bool SampleLocator::load(const std::string& name, int rate, Sample* out) const {
   for (const auto& folder : folders_) {
     auto path = std::filesystem::path(folder) / (name + ".wav");
     if (!std::filesystem::is_regular_file(path, ec)) continue;
-    if (load_sample_file(path.string(), rate, out)) return true;
+    std::string error;
+    if (load_sample_file(path.string(), rate, out, &error)) return true;
+    // The next folder's (the rendered) sound plays instead.
+    std::fprintf(stderr, "maqamkeys: sound file skipped: %s\n", error.c_str());
   }
   return false;
 }

@@ -2,8 +2,8 @@
 
 namespace mk::headless {
 
-Handle HeadlessNet::send(std::string method, const std::string& path, std::string body) {
-  NetRequest r{std::move(method), path, std::move(body), next_++, false};
+Handle HeadlessNet::send(std::string method, const std::string& path, std::string body, std::int64_t max_bytes) {
+  NetRequest r{std::move(method), path, std::move(body), next_++, false, max_bytes};
   requests_.push_back(r);
   for (auto it = replies_.begin(); it != replies_.end(); ++it) {
     if (match(requests_.back(), *it)) {
@@ -14,14 +14,16 @@ Handle HeadlessNet::send(std::string method, const std::string& path, std::strin
   return r.handle;
 }
 
-Handle HeadlessNet::http_get(const std::string& path) { return send("GET", path, ""); }
-
-Handle HeadlessNet::http_post(const std::string& path, const std::string& form_body) {
-  return send("POST", path, form_body);
+Handle HeadlessNet::http_get(const std::string& path, std::int64_t max_bytes) {
+  return send("GET", path, "", max_bytes);
 }
 
-Handle HeadlessNet::download(const std::string& path, const std::string& dest) {
-  return send("DOWNLOAD", path, dest);
+Handle HeadlessNet::http_post(const std::string& path, const std::string& form_body, std::int64_t max_bytes) {
+  return send("POST", path, form_body, max_bytes);
+}
+
+Handle HeadlessNet::download(const std::string& path, const std::string& dest, std::int64_t max_bytes) {
+  return send("DOWNLOAD", path, dest, max_bytes);
 }
 
 bool HeadlessNet::match(NetRequest& request, const NetReply& reply) {
@@ -29,12 +31,13 @@ bool HeadlessNet::match(NetRequest& request, const NetReply& reply) {
   request.answered = true;
   AsyncEvent e;
   e.handle = request.handle;
-  e.completed = reply.completed;
+  const bool too_long = static_cast<std::int64_t>(reply.body.size()) > request.max_bytes;
+  e.completed = reply.completed && !too_long;
   e.status = reply.status;
   if (request.method == "DOWNLOAD") {
     e.kind = AsyncKind::download;
     long long total = static_cast<long long>(reply.body.size());
-    if (reply.completed) {
+    if (e.completed) {
       AsyncEvent progress = e;
       progress.completed = false;
       progress.bytes = total / 2;
@@ -47,7 +50,7 @@ bool HeadlessNet::match(NetRequest& request, const NetReply& reply) {
     e.total = total;
   } else {
     e.kind = AsyncKind::http;
-    e.body = reply.body;
+    if (e.completed) e.body = reply.body;
   }
   ready_.push_back(std::move(e));
   return true;

@@ -1,7 +1,8 @@
 // Headless network: requests are recorded; replies are supplied by the
 // caller. A reply queued for a method and path answers the oldest request to
 // that path still waiting, or, when none waits, the next one sent. Replies
-// reach the app in the frame after they are matched.
+// reach the app in the frame after they are matched. A reply longer than
+// its request's cap fails, as on the desktop.
 #pragma once
 
 #include <deque>
@@ -19,6 +20,7 @@ struct NetRequest {
   std::string body;    // the form body of a POST; the destination of a download
   Handle handle = kNoHandle;
   bool answered = false;
+  std::int64_t max_bytes = kMaxReplyBytes;  // a longer reply fails
 };
 
 struct NetReply {
@@ -33,9 +35,10 @@ class HeadlessNet : public Net {
  public:
   explicit HeadlessNet(Storage& storage) : storage_(storage) {}
 
-  Handle http_get(const std::string& path) override;
-  Handle http_post(const std::string& path, const std::string& form_body) override;
-  Handle download(const std::string& path, const std::string& dest) override;
+  Handle http_get(const std::string& path, std::int64_t max_bytes = kMaxReplyBytes) override;
+  Handle http_post(const std::string& path, const std::string& form_body,
+                   std::int64_t max_bytes = kMaxReplyBytes) override;
+  Handle download(const std::string& path, const std::string& dest, std::int64_t max_bytes) override;
   bool connected() const override { return connected_; }
   void poll(std::vector<AsyncEvent>& out) override;
 
@@ -44,7 +47,7 @@ class HeadlessNet : public Net {
   const std::vector<NetRequest>& requests() const { return requests_; }
 
  private:
-  Handle send(std::string method, const std::string& path, std::string body);
+  Handle send(std::string method, const std::string& path, std::string body, std::int64_t max_bytes);
   bool match(NetRequest& request, const NetReply& reply);
 
   Storage& storage_;

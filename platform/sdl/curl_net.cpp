@@ -1,8 +1,10 @@
 #include "platform/sdl/curl_net.h"
 
 #include <curl/curl.h>
+#include <fcntl.h>
 #include <ifaddrs.h>
 #include <net/if.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -14,8 +16,6 @@ namespace mk::sdl {
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr size_t kMaxBody = 64u << 20;  // a reply larger than this fails
 
 size_t write_body(char* data, size_t size, size_t n, void* user);
 size_t write_file(char* data, size_t size, size_t n, void* user);
@@ -31,6 +31,11 @@ struct CurlNet::Transfer {
   fs::path dest, temp;
   std::FILE* file = nullptr;
   bool write_failed = false;
+  std::int64_t max_bytes = kMaxReplyBytes;
+  bool too_long = false;
+  std::int64_t written = 0;
+  bool post = false;
+  bool https = false;
   long long bytes = 0, total = 0, reported = -1;
   char error[CURL_ERROR_SIZE] = {};
 };
@@ -40,7 +45,10 @@ namespace {
 size_t write_body(char* data, size_t size, size_t n, void* user) {
   auto* t = static_cast<CurlNet::Transfer*>(user);
   size_t len = size * n;
-  if (t->body.size() + len > kMaxBody) return 0;  // stops the transfer
+  if (static_cast<std::int64_t>(t->body.size() + len) > t->max_bytes) {
+    t->too_long = true;
+    return 0;  // stops the transfer
+  }
   t->body.append(data, len);
   return len;
 }
@@ -48,6 +56,11 @@ size_t write_body(char* data, size_t size, size_t n, void* user) {
 size_t write_file(char* data, size_t size, size_t n, void* user) {
   auto* t = static_cast<CurlNet::Transfer*>(user);
   size_t len = size * n;
+  t->written += static_cast<std::int64_t>(len);
+  if (t->written > t->max_bytes) {
+    t->too_long = true;
+    return 0;
+  }
   if (!t->file || std::fwrite(data, 1, len, t->file) != len) {
     t->write_failed = true;
     return 0;
@@ -100,11 +113,12 @@ CurlNet::~CurlNet() {
 
 std::string CurlNet::url_of(const std::string& path) const {
   if (path.rfind("http://", 0) == 0 || path.rfind("https://", 0) == 0) return path;
+  // The path goes on the wire as given ("//quvinet//update102.zip" keeps
+  // its doubled slashes); only the address's own trailing slash goes.
   std::string base = base_url_;
   while (!base.empty() && base.back() == '/') base.pop_back();
-  size_t i = 0;
-  while (i < path.size() && path[i] == '/') ++i;
-  return base + "/" + path.substr(i);
+  if (!path.empty() && path.front() == '/') return base + path;
+  return base + "/" + path;
 }
 
 void CurlNet::fail_now(Handle h, bool download) {
@@ -120,10 +134,13 @@ Handle CurlNet::start(std::unique_ptr<Transfer> t) {
   CURL* c = t->easy;
   curl_easy_setopt(c, CURLOPT_PRIVATE, t.get());
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+  // A POST carries the access value: it is never sent on to another place.
+  // Other requests follow a few redirects, but never from https to http.
+  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, t->post ? 0L : 1L);
   curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, t->https ? "https" : "http,https");
+  curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t->max_bytes));
   curl_easy_setopt(c, CURLOPT_USERAGENT, "maqamkeys");
   curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, settings_.connect_timeout_s);
@@ -132,6 +149,7 @@ Handle CurlNet::start(std::unique_ptr<Transfer> t) {
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, write_file);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, settings_.stall_timeout_s);
+    curl_easy_setopt(c, CURLOPT_TIMEOUT, settings_.download_timeout_s);
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, progress);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, t.get());
@@ -155,37 +173,40 @@ Handle CurlNet::start(std::unique_ptr<Transfer> t) {
   return h;
 }
 
-std::unique_ptr<CurlNet::Transfer> CurlNet::request(const std::string& path, Handle h) {
+std::unique_ptr<CurlNet::Transfer> CurlNet::request(const std::string& path, Handle h, std::int64_t max_bytes) {
   auto t = std::make_unique<Transfer>();
   t->handle = h;
+  t->max_bytes = max_bytes;
   t->easy = multi_ ? curl_easy_init() : nullptr;
   if (!t->easy) {
     fail_now(h, false);
     return nullptr;
   }
   std::string url = url_of(path);
+  t->https = url.rfind("https://", 0) == 0;
   curl_easy_setopt(t->easy, CURLOPT_URL, url.c_str());
   return t;
 }
 
-Handle CurlNet::http_get(const std::string& path) {
+Handle CurlNet::http_get(const std::string& path, std::int64_t max_bytes) {
   Handle h = next_++;
-  auto t = request(path, h);
+  auto t = request(path, h, max_bytes);
   if (!t) return h;
   curl_easy_setopt(t->easy, CURLOPT_HTTPGET, 1L);
   return start(std::move(t));
 }
 
-Handle CurlNet::http_post(const std::string& path, const std::string& form_body) {
+Handle CurlNet::http_post(const std::string& path, const std::string& form_body, std::int64_t max_bytes) {
   Handle h = next_++;
-  auto t = request(path, h);
+  auto t = request(path, h, max_bytes);
   if (!t) return h;
+  t->post = true;
   curl_easy_setopt(t->easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(form_body.size()));
   curl_easy_setopt(t->easy, CURLOPT_COPYPOSTFIELDS, form_body.c_str());
   return start(std::move(t));
 }
 
-Handle CurlNet::download(const std::string& path, const std::string& dest) {
+Handle CurlNet::download(const std::string& path, const std::string& dest, std::int64_t max_bytes) {
   Handle h = next_++;
   auto real = storage_.resolve(dest);
   if (!real || dest.empty() || real->filename().empty()) {
@@ -195,12 +216,20 @@ Handle CurlNet::download(const std::string& path, const std::string& dest) {
   auto t = std::make_unique<Transfer>();
   t->handle = h;
   t->download = true;
+  t->max_bytes = max_bytes;
   t->dest = *real;
-  t->temp = *real;
-  t->temp += ".part" + std::to_string(h);
+  // The partial file: beside the destination inside storage, a name nobody
+  // can guess, and a new file (O_EXCL) that follows no link planted there.
+  t->temp = temp_path_for(*real);
   std::error_code ec;
   if (t->dest.has_parent_path()) fs::create_directories(t->dest.parent_path(), ec);
-  t->file = std::fopen(t->temp.c_str(), "wb");
+  if (storage_.resolve(dest)) {  // the folders made are inside storage too
+    int fd = ::open(t->temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+      t->file = ::fdopen(fd, "wb");
+      if (!t->file) ::close(fd);
+    }
+  }
   t->easy = (t->file && multi_) ? curl_easy_init() : nullptr;
   if (!t->easy) {
     if (t->file) {
@@ -211,6 +240,7 @@ Handle CurlNet::download(const std::string& path, const std::string& dest) {
     return h;
   }
   std::string url = url_of(path);
+  t->https = url.rfind("https://", 0) == 0;
   curl_easy_setopt(t->easy, CURLOPT_URL, url.c_str());
   return start(std::move(t));
 }
@@ -230,13 +260,15 @@ void CurlNet::finish(Transfer& t, int curl_code, std::vector<AsyncEvent>& out) {
   }
   e.kind = AsyncKind::download;
   e.finished = true;
-  bool ok = curl_code == CURLE_OK && !t.write_failed && status >= 200 && status < 300;
+  bool ok = curl_code == CURLE_OK && !t.write_failed && !t.too_long && status >= 200 && status < 300;
+  if (t.file && (std::fflush(t.file) != 0 || ::fsync(::fileno(t.file)) != 0)) ok = false;
   if (t.file && std::fclose(t.file) != 0) ok = false;
   t.file = nullptr;
   std::error_code ec;
   if (ok) {
     fs::rename(t.temp, t.dest, ec);
     ok = !ec;
+    if (ok) sync_parent_folder(t.dest);
   }
   if (!ok) fs::remove(t.temp, ec);
   e.completed = ok;

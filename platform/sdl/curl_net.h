@@ -1,10 +1,13 @@
 // Desktop network on libcurl's multi interface. Requests start at once and
 // move on only when poll() runs (once a frame, from the runtime), which
 // never blocks: name lookups, connections and transfers all proceed in the
-// background of those calls. Paths are joined onto the library server's
-// address; a download goes into a temporary file beside its storage
-// destination and is renamed over it once complete, so the file appears
-// whole or not at all.
+// background of those calls. Paths are put after the library server's
+// address exactly as given. A download goes into a temporary file of an
+// unpredictable name beside its storage destination, created without
+// following links, synced and renamed over the destination once complete,
+// so the file appears whole or not at all. Every reply and download has a
+// size cap and a time limit. A POST follows no redirect; a GET or download
+// follows a few, never from https to http.
 #pragma once
 
 #include <memory>
@@ -20,6 +23,9 @@ struct NetSettings {
   long connect_timeout_s = 15;
   long request_timeout_s = 30;   // whole GET or POST
   long stall_timeout_s = 30;     // a download that moves no byte for this long
+  // A whole download: the largest collection over a slow line (256 MiB at
+  // 300 KB/s); a server that drips bytes for ever is cut off here.
+  long download_timeout_s = 900;
 };
 
 class CurlNet : public Net {
@@ -29,9 +35,10 @@ class CurlNet : public Net {
   CurlNet(const CurlNet&) = delete;
   CurlNet& operator=(const CurlNet&) = delete;
 
-  Handle http_get(const std::string& path) override;
-  Handle http_post(const std::string& path, const std::string& form_body) override;
-  Handle download(const std::string& path, const std::string& dest) override;
+  Handle http_get(const std::string& path, std::int64_t max_bytes = kMaxReplyBytes) override;
+  Handle http_post(const std::string& path, const std::string& form_body,
+                   std::int64_t max_bytes = kMaxReplyBytes) override;
+  Handle download(const std::string& path, const std::string& dest, std::int64_t max_bytes) override;
   // A network interface is up (besides loopback), or the server is this
   // machine.
   bool connected() const override;
@@ -48,7 +55,7 @@ class CurlNet : public Net {
   void fail_now(Handle h, bool download);
   // A new GET or POST transfer of `path`; nullptr (and a failure event) when
   // it cannot be made.
-  std::unique_ptr<Transfer> request(const std::string& path, Handle h);
+  std::unique_ptr<Transfer> request(const std::string& path, Handle h, std::int64_t max_bytes);
   void finish(Transfer& t, int curl_code, std::vector<AsyncEvent>& out);
 
   Storage& storage_;

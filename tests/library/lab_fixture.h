@@ -3,8 +3,6 @@
 // and the library screen.
 #pragma once
 
-#include <zip.h>
-
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -15,34 +13,12 @@
 #include "library/main_controls.h"
 #include "platform/ini.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/zip_writer.h"
 
 namespace mk::test {
 
-using ZipEntries = std::vector<std::pair<std::string, std::string>>;
-
-// Writes a zip of the entries (name, bytes) to a real path.
-inline bool write_zip(const std::filesystem::path& path, const ZipEntries& entries) {
-  int err = 0;
-  zip_t* za = zip_open(path.string().c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-  if (!za) return false;
-  for (const auto& [name, bytes] : entries) {
-    zip_source_t* src = zip_source_buffer(za, bytes.data(), bytes.size(), 0);
-    if (!src || zip_file_add(za, name.c_str(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
-      zip_source_free(src);
-      zip_discard(za);
-      return false;
-    }
-  }
-  return zip_close(za) == 0;
-}
-
 // The bytes of a zip of the entries.
-inline std::string zip_bytes(const ZipEntries& entries) {
-  TempDir tmp;
-  auto p = tmp.path() / "z.zip";
-  if (!write_zip(p, entries)) return {};
-  return read_file(p).value_or("");
-}
+inline std::string zip_bytes(const ZipEntries& entries) { return stored_zip(entries); }
 
 // The built-in collection's sources as zip entries.
 inline ZipEntries collection_entries() {
@@ -69,7 +45,7 @@ inline std::string song_text(const std::string& title, const std::string& perfor
 class LabTest : public AppTest {
  protected:
   LabTest() {
-    write_zip(assets_.path() / "update.zip", collection_entries());
+    write_file_atomic(assets_.path() / "update.zip", zip_bytes(collection_entries()));
     make_app();
   }
   std::filesystem::path assets_dir() override { return assets_.path(); }

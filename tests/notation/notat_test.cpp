@@ -229,11 +229,15 @@ TEST_F(NotatTest, ModeControlRestartsTheScreenIdle) {
   enter(2);
   press_play();
   ASSERT_TRUE(frames_until_true([&] { return !symbols().empty(); }, 100));
-  auto* before = app().rt.find<main_draw_notat>();
+  // The screen's object is marked with a timer it never uses: a new object
+  // starts with none armed (its address may be the freed one's).
+  constexpr int kMark = Object::kTimers - 1;
+  app().rt.find<main_draw_notat>()->set_timer(kMark, 1000000);
   tap_rect(layout::notation::kManual);
   EXPECT_EQ(app().notat1, 3);
   EXPECT_EQ(app().notat, 2);  // the training screen's mode is not touched
-  EXPECT_NE(app().rt.find<main_draw_notat>(), before);
+  ASSERT_NE(app().rt.find<main_draw_notat>(), nullptr);
+  EXPECT_FALSE(app().rt.find<main_draw_notat>()->timer_armed(kMark));
   EXPECT_EQ(app().playing, 0);
   EXPECT_TRUE(symbols().empty());
 }

@@ -54,7 +54,7 @@ TEST(HeadlessNet, RepliesMatchRequestsByMethodAndPath) {
   net.queue_reply({"GET", "/b", true, 200, "for b"});  // waits for a request to /b
   net.queue_reply({"GET", "/a", true, 404, "x"});
   Handle b = net.http_get("/b");
-  Handle d = net.download("/f.zip", "f.zip");
+  Handle d = net.download("/f.zip", "f.zip", kMaxCollectionBytes);
   net.queue_reply({"DOWNLOAD", "/f.zip", true, 200, "PK"});
   std::vector<AsyncEvent> ev;
   net.poll(ev);

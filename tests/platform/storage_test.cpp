@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
-#include <zip.h>
 
 #include "platform/storage.h"
 #include "platform/zip.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/zip_writer.h"
 
 namespace mk {
 namespace {
@@ -33,6 +33,8 @@ TEST(Storage, LinesAndBase64) {
   EXPECT_TRUE(storage.write_lines("w.txt", {"a", ""}));
   EXPECT_EQ(*storage.read_text("w.txt"), "a\n\n");
   EXPECT_FALSE(storage.read_lines("missing.txt"));
+  storage.write_text("bom.txt", "\xEF\xBB\xBFone\ntwo");  // as some editors write
+  EXPECT_EQ(*storage.read_lines("bom.txt"), (std::vector<std::string>{"one", "two"}));
   storage.write_text("b.bin", std::string("Ma\0", 3));
   EXPECT_EQ(*storage.base64("b.bin"), "TWEA");
   EXPECT_EQ(encode_base64("M"), "TQ==");
@@ -40,18 +42,8 @@ TEST(Storage, LinesAndBase64) {
 }
 
 // Writes a zip with the given entries into the storage folder.
-void make_zip(const std::filesystem::path& path,
-              const std::vector<std::pair<std::string, std::string>>& entries) {
-  int err = 0;
-  zip_t* za = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-  ASSERT_NE(za, nullptr);
-  for (const auto& [name, data] : entries) {
-    void* copy = malloc(data.size());
-    memcpy(copy, data.data(), data.size());
-    zip_source_t* src = zip_source_buffer(za, copy, data.size(), 1);
-    ASSERT_GE(zip_file_add(za, name.c_str(), src, ZIP_FL_OVERWRITE), 0) << name;
-  }
-  ASSERT_EQ(zip_close(za), 0);
+void make_zip(const std::filesystem::path& path, const test::ZipEntries& entries) {
+  ASSERT_TRUE(write_file_atomic(path, test::stored_zip(entries)));
 }
 
 TEST(Zip, ExtractsIntoStorageAndRefusesEscapingEntries) {

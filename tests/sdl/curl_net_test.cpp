@@ -26,6 +26,7 @@ class TinyServer {
     int status = 200;
     std::string body;
     int delay_ms = 0;
+    std::string headers;  // more header lines, each ending in "\r\n"
   };
   TinyServer() {
     fd_ = socket(AF_INET, SOCK_STREAM, 0);
@@ -84,7 +85,7 @@ class TinyServer {
     }
     std::string path = req.substr(req.find(' ') + 1);
     path = path.substr(0, path.find(' '));
-    Reply r{404, "no such page", 0};
+    Reply r{404, "no such page", 0, ""};
     {
       std::lock_guard<std::mutex> l(m_);
       requests_.push_back(req);
@@ -92,7 +93,7 @@ class TinyServer {
     }
     if (r.delay_ms) std::this_thread::sleep_for(std::chrono::milliseconds(r.delay_ms));
     std::string out = "HTTP/1.1 " + std::to_string(r.status) + " X\r\nContent-Length: " +
-                      std::to_string(r.body.size()) + "\r\nConnection: close\r\n\r\n" + r.body;
+                      std::to_string(r.body.size()) + "\r\n" + r.headers + "Connection: close\r\n\r\n" + r.body;
     size_t sent = 0;
     while (sent < out.size()) {
       ssize_t n = send(c, out.data() + sent, out.size() - sent, MSG_NOSIGNAL);
@@ -140,8 +141,8 @@ class CurlNetTest : public ::testing::Test {
 };
 
 TEST_F(CurlNetTest, GetAndPostRepliesCarryTheirHandles) {
-  server.on("/lastupdate.php?hash=1", {200, "42", 0});
-  server.on("/like.php", {200, "ok", 0});
+  server.on("/lastupdate.php?hash=1", {200, "42", 0, ""});
+  server.on("/like.php", {200, "ok", 0, ""});
   Handle g = net.http_get("/lastupdate.php?hash=1");
   Handle p = net.http_post("like.php", "id=7&name=" + url_encode("أ b"));
   Handle missing = net.http_get("nothing.php");
@@ -183,7 +184,7 @@ TEST_F(CurlNetTest, NoServerMeansNotCompleted) {
   close(fd);
   sdl::CurlNet off(storage, "http://127.0.0.1:" + std::to_string(port));
   Handle h = off.http_get("x");
-  Handle d = off.download("x", "file.bin");
+  Handle d = off.download("x", "file.bin", kMaxSheetBytes);
   std::vector<AsyncEvent> all;
   for (int i = 0; i < 1000 && !(has_final(all, h) && has_final(all, d)); ++i) {
     off.poll(all);
@@ -201,8 +202,8 @@ TEST_F(CurlNetTest, NoServerMeansNotCompleted) {
 TEST_F(CurlNetTest, DownloadReportsProgressAndLandsWhole) {
   std::string big(3 << 20, 'x');
   for (size_t i = 0; i < big.size(); i += 997) big[i] = static_cast<char>('a' + i % 26);
-  server.on("/pack.zip", {200, big, 0});
-  Handle h = net.download("pack.zip", "notat1/pack.zip");
+  server.on("/pack.zip", {200, big, 0, ""});
+  Handle h = net.download("pack.zip", "notat1/pack.zip", kMaxCollectionBytes);
   std::vector<AsyncEvent> evs;
   int progress = 0;
   long long last = -1;
@@ -238,9 +239,9 @@ TEST_F(CurlNetTest, DownloadReportsProgressAndLandsWhole) {
 
 TEST_F(CurlNetTest, FailedDownloadsLeaveTheOldFile) {
   ASSERT_TRUE(storage.write_text("list.txt", "old"));
-  Handle missing = net.download("gone.txt", "list.txt");
-  Handle outside = net.download("gone.txt", "../escape.txt");
-  Handle folder = net.download("gone.txt", "");
+  Handle missing = net.download("gone.txt", "list.txt", kMaxSheetBytes);
+  Handle outside = net.download("gone.txt", "../escape.txt", kMaxSheetBytes);
+  Handle folder = net.download("gone.txt", "", kMaxSheetBytes);
   auto evs = poll_until([&](const auto& e) {
     return has_final(e, missing) && has_final(e, outside) && has_final(e, folder);
   });
@@ -254,7 +255,7 @@ TEST_F(CurlNetTest, FailedDownloadsLeaveTheOldFile) {
 }
 
 TEST_F(CurlNetTest, RequestsDoNotWaitForTheServer) {
-  server.on("/slow", {200, "late", 400});
+  server.on("/slow", {200, "late", 400, ""});
   Handle h = net.http_get("slow");
   std::vector<AsyncEvent> got;
   net.poll(got);  // returns with nothing yet, the server still sleeps
@@ -266,12 +267,98 @@ TEST_F(CurlNetTest, RequestsDoNotWaitForTheServer) {
   EXPECT_EQ(net.in_flight(), 0);
 }
 
+// The request line on the wire keeps the path exactly, doubled slashes too.
+TEST_F(CurlNetTest, PathsGoOnTheWireAsGiven) {
+  server.on("//quvinet//update102.zip", {200, "zip", 0, ""});
+  server.on("/quvinet/lastmm.php", {200, "2024", 0, ""});
+  Handle d = net.download("//quvinet//update102.zip", "update102.zip", kMaxCollectionBytes);
+  Handle g = net.http_get("/quvinet/lastmm.php");
+  auto evs = poll_until([&](const auto& e) { return has_final(e, d) && has_final(e, g); });
+  EXPECT_EQ(storage.read_text("update102.zip"), "zip");
+  std::vector<std::string> lines;
+  for (const auto& r : server.requests()) lines.push_back(r.substr(0, r.find("\r\n")));
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "GET //quvinet//update102.zip HTTP/1.1"), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "GET /quvinet/lastmm.php HTTP/1.1"), lines.end());
+}
+
+// Replies and downloads past their cap fail and leave nothing behind.
+TEST_F(CurlNetTest, RepliesAndDownloadsPastTheirCapFail) {
+  ASSERT_TRUE(storage.write_text("notat1/5.jpg", "old sheet"));
+  server.on("/big", {200, std::string(5000, 'b'), 0, ""});
+  Handle g = net.http_get("big", 1000);
+  Handle p = net.http_post("big", "a=1", 1000);
+  Handle d = net.download("big", "notat1/5.jpg", 1000);
+  Handle fits = net.download("big", "notat1/6.jpg", 5000);
+  auto evs = poll_until([&](const auto& e) {
+    return has_final(e, g) && has_final(e, p) && has_final(e, d) && has_final(e, fits);
+  });
+  for (const auto& e : evs) {
+    if ((e.handle == g || e.handle == p) || (e.handle == d && e.finished)) {
+      EXPECT_FALSE(e.completed) << e.handle;
+      EXPECT_EQ(e.body, "");
+    }
+  }
+  EXPECT_EQ(storage.read_text("notat1/5.jpg"), "old sheet");
+  EXPECT_EQ(storage.read_text("notat1/6.jpg"), std::string(5000, 'b'));
+  for (auto& f : std::filesystem::directory_iterator(storage.root() / "notat1"))
+    EXPECT_FALSE(is_temp_name(f.path().filename().string())) << f.path();
+}
+
+// A link planted where the partial file could go is never written through:
+// the partial file has a name nobody can guess and follows no link.
+TEST_F(CurlNetTest, PlantedLinksAtPartialNamesAreNotFollowed) {
+  const auto outside = dir.path() / "outside.txt";
+  ASSERT_TRUE(write_file_atomic(outside, "untouched"));
+  std::filesystem::create_directories(storage.root());
+  for (const char* name : {"update102.zip.part1", "update102.zip.part", "update102.zip.tmp"})
+    std::filesystem::create_symlink(outside, storage.root() / name);
+  server.on("/u.zip", {200, "new bytes", 0, ""});
+  Handle d = net.download("u.zip", "update102.zip", kMaxCollectionBytes);
+  poll_until([&](const auto& e) { return has_final(e, d); });
+  EXPECT_EQ(read_file(outside), "untouched");
+  EXPECT_EQ(storage.read_text("update102.zip"), "new bytes");
+}
+
+// A POST carries the access value: a redirect of it is not followed; a GET
+// follows its redirect.
+TEST_F(CurlNetTest, PostsFollowNoRedirect) {
+  server.on("/moved", {302, "", 0, "Location: /elsewhere\r\n"});
+  server.on("/elsewhere", {200, "here", 0, ""});
+  Handle p = net.http_post("moved", "hash=secret");
+  auto evs = poll_until([&](const auto& e) { return has_final(e, p); });
+  ASSERT_TRUE(has_final(evs, p));
+  EXPECT_EQ(evs.back().status, 302);
+  for (const auto& r : server.requests()) EXPECT_EQ(r.find("/elsewhere"), std::string::npos) << r;
+  Handle g = net.http_get("moved");
+  evs = poll_until([&](const auto& e) { return has_final(e, g); });
+  ASSERT_TRUE(has_final(evs, g));
+  EXPECT_EQ(evs.back().body, "here");
+}
+
+// A download that does not end by its time limit fails.
+TEST_F(CurlNetTest, SlowDownloadsEndAtTheirTimeLimit) {
+  sdl::NetSettings quick;
+  quick.download_timeout_s = 1;
+  sdl::CurlNet limited(storage, server.url(), quick);
+  server.on("/slow.zip", {200, "late", 3000, ""});
+  Handle d = limited.download("slow.zip", "slow.zip", kMaxCollectionBytes);
+  std::vector<AsyncEvent> all;
+  for (int i = 0; i < 1000 && !has_final(all, d); ++i) {
+    limited.poll(all);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(has_final(all, d));
+  EXPECT_FALSE(all.back().completed);
+  EXPECT_FALSE(storage.exists("slow.zip"));
+}
+
 TEST(CurlNetAddress, JoinsPathsOntoTheServerAddress) {
   TempDir d;
   Storage s(d.path(), d.path());
   sdl::CurlNet a(s, "http://example.org/lib/");
   EXPECT_EQ(a.url_of("x.php?a=1"), "http://example.org/lib/x.php?a=1");
   EXPECT_EQ(a.url_of("/x.php"), "http://example.org/lib/x.php");
+  EXPECT_EQ(a.url_of("//quvinet//update102.zip"), "http://example.org/lib//quvinet//update102.zip");
   EXPECT_EQ(a.url_of("https://other.example/y"), "https://other.example/y");
   sdl::CurlNet local(s, "http://127.0.0.1:8377");
   EXPECT_TRUE(local.connected());

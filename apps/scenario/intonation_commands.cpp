@@ -1,0 +1,54 @@
+#include "apps/scenario/intonation_commands.h"
+
+#include "core/json.h"
+#include "platform/ini.h"
+#include "tuning/intonation_choice.h"
+#include "tuning/key_pitch.h"
+
+namespace mk {
+
+namespace {
+
+template <typename F>
+std::string json_list(int n, F value) {
+  std::string o = "[";
+  for (int i = 0; i < n; ++i) o += (i ? "," : "") + json_number(value(i));
+  return o + "]";
+}
+
+void print_intonation(App& app, std::ostream& out) {
+  const Intonation& in = app.intonation;
+  out << "{\"intonation\":" << json_string(in.system) << ",\"reference\":" << json_number(in.reference)
+      << ",\"natural\":" << json_list(kPitchClasses, [&](int c) { return in.natural[static_cast<size_t>(c)]; })
+      << ",\"lowered\":" << json_list(kPitchClasses, [&](int c) { return in.lowered_cents(c); })
+      << ",\"keys\":" << json_list(kKeys, [&](int k) { return key_cents(app, k); }) << "}\n";
+}
+
+}  // namespace
+
+std::optional<std::string> run_intonation_command(App& app, const std::vector<std::string>& w, std::ostream& out) {
+  if (w.empty()) return std::nullopt;
+  if (w[0] == "intonation") {
+    if (w.size() == 1) {
+      print_intonation(app, out);
+      return "";
+    }
+    if (w.size() != 2) return "intonation needs one name";
+    return choose_intonation(app, w[1]);
+  }
+  if (w[0] == "cents") {
+    if (w.size() == 2 && w[1] == "reset") {
+      reset_class_cents(app);
+      return "";
+    }
+    if (w.size() != 3) return "cents needs a pitch class (C .. B) and a value";
+    const int c = pitch_class_of(w[1]);
+    if (c < 0) return "unknown pitch class: " + w[1];
+    auto v = parse_number(w[2]);
+    if (!v) return "cents needs a number";
+    return set_class_cents(app, c, *v);
+  }
+  return std::nullopt;
+}
+
+}  // namespace mk

@@ -1,0 +1,237 @@
+#include "platform/web/draw.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/web/image_size.h"
+
+// The drawing side lives in js/draw.js (MKWeb.draw).
+EM_JS(void, mk_js_draw_image, (int id, int state, const char* path), {
+  MKWeb.draw.image(id, state, UTF8ToString(path));
+});
+EM_JS(void, mk_js_draw_release, (int id), { MKWeb.draw.release(id); });
+EM_JS(void, mk_js_draw_begin, (int r, int g, int b, int a), { MKWeb.draw.begin(r, g, b, a); });
+EM_JS(void, mk_js_draw_end, (), { MKWeb.draw.end(); });
+EM_JS(void, mk_js_draw_picture,
+      (int id, int state, float x, float y, float w, float h, float opacity, int flip_x, int flip_y,
+       float angle),
+      { MKWeb.draw.picture(id, state, x, y, w, h, opacity, flip_x !== 0, flip_y !== 0, angle); });
+EM_JS(void, mk_js_draw_text,
+      (const char* text, float x, float y, float size, int r, int g, int b, int a, int halign,
+       int valign, float wrap),
+      { MKWeb.draw.text(UTF8ToString(text), x, y, size, r, g, b, a, halign, valign, wrap); });
+EM_JS(void, mk_js_draw_rect, (float x, float y, float w, float h, int r, int g, int b, int a), {
+  MKWeb.draw.rect(x, y, w, h, r, g, b, a);
+});
+EM_JS(void, mk_js_draw_circle, (float cx, float cy, float radius, int r, int g, int b, int a), {
+  MKWeb.draw.circle(cx, cy, radius, r, g, b, a);
+});
+EM_JS(void, mk_js_canvas_begin, (int w, int h), { MKWeb.draw.canvasBegin(w, h); });
+EM_JS(void, mk_js_canvas_end, (int id), { MKWeb.draw.canvasEnd(id); });
+
+namespace mk::web {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Enough of a file's start for every header image_size reads; a JPEG with
+// larger segments before its frame header has no size (and is not drawn).
+constexpr std::streamsize kHeaderBytes = 64 * 1024;
+
+bool file_size(const std::string& path, int& w, int& h) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::string head(static_cast<size_t>(kHeaderBytes), '\0');
+  in.read(head.data(), kHeaderBytes);
+  head.resize(static_cast<size_t>(in.gcount()));
+  return image_size(head, w, h);
+}
+
+// Layout units of text at scale 1 per em, as on the desktop.
+constexpr float kEmUnits = 20;
+
+}  // namespace
+
+WebDraw::WebDraw(const Storage& storage) : storage_(storage) {}
+
+WebDraw::Picture* WebDraw::get(PictureId id) {
+  if (id < 0 || static_cast<size_t>(id) >= pictures_.size()) return nullptr;
+  Picture& p = pictures_[static_cast<size_t>(id)];
+  return p.alive ? &p : nullptr;
+}
+
+const WebDraw::Picture* WebDraw::get(PictureId id) const {
+  return const_cast<WebDraw*>(this)->get(id);
+}
+
+PictureId WebDraw::add(Picture p) {
+  p.requested.assign(p.files.size(), false);
+  pictures_.push_back(std::move(p));
+  return static_cast<PictureId>(pictures_.size() - 1);
+}
+
+std::string WebDraw::prefer_compressed(const std::string& real) const {
+  fs::path p(real);
+  const auto ext = p.extension().string();
+  if (ext == ".png" || ext == ".jpg" || ext == ".jpeg") {
+    std::error_code ec;
+    fs::path webp = p;
+    webp.replace_extension(".webp");
+    if (fs::is_regular_file(webp, ec)) return webp.string();
+  }
+  return real;
+}
+
+PictureId WebDraw::sprite(std::string_view name) {
+  if (auto it = sprites_.find(name); it != sprites_.end()) return it->second;
+  Picture p;
+  // A name that would leave the sprite folder has no files.
+  const bool safe = !name.empty() && name.find('/') == std::string_view::npos &&
+                    name.find('\\') == std::string_view::npos && name != "." && name != "..";
+  if (safe) {
+    const fs::path dir = storage_.app_files() / "sprites" / std::string(name);
+    for (int state = 0;; ++state) {
+      std::string file = prefer_compressed((dir / (std::to_string(state) + ".png")).string());
+      std::error_code ec;
+      if (!fs::is_regular_file(file, ec)) break;
+      p.files.push_back(file);
+    }
+    int w = 0, h = 0;
+    if (!p.files.empty() && file_size(p.files[0], w, h)) {
+      p.w = static_cast<float>(w) / kPictureDensity;
+      p.h = static_cast<float>(h) / kPictureDensity;
+    }
+  }
+  PictureId id = add(std::move(p));
+  sprites_.emplace(std::string(name), id);
+  return id;
+}
+
+int WebDraw::picture_states(PictureId id) const {
+  const Picture* p = get(id);
+  return p ? static_cast<int>(p->files.size()) : 0;
+}
+
+float WebDraw::picture_width(PictureId id) const {
+  const Picture* p = get(id);
+  return p ? p->w : 0;
+}
+
+float WebDraw::picture_height(PictureId id) const {
+  const Picture* p = get(id);
+  return p ? p->h : 0;
+}
+
+PictureId WebDraw::load_picture(const std::string& path) {
+  // An absolute path is a file of the storage (a downloaded sheet) as the
+  // app hands it over; others are shipped files.
+  std::optional<fs::path> real =
+      fs::path(path).is_absolute() ? std::optional<fs::path>(path) : storage_.resolve_app_file(path);
+  if (!real) return kNoPicture;
+  const std::string file = prefer_compressed(real->string());
+  int w = 0, h = 0;
+  if (!file_size(file, w, h)) return kNoPicture;
+  Picture p;
+  p.files.push_back(file);
+  p.w = static_cast<float>(w) / kPictureDensity;
+  p.h = static_cast<float>(h) / kPictureDensity;
+  return add(std::move(p));
+}
+
+void WebDraw::release_picture(PictureId id) {
+  Picture* p = get(id);
+  if (!p) return;
+  p->alive = false;
+  p->files.clear();
+  mk_js_draw_release(id);
+  for (auto it = sprites_.begin(); it != sprites_.end(); ++it)
+    if (it->second == id) {
+      sprites_.erase(it);
+      break;
+    }
+}
+
+void WebDraw::begin_frame() {
+  calls_ = 0;
+  mk_js_draw_begin(background_.r, background_.g, background_.b, background_.a);
+  if (background_picture_ != kNoPicture) {
+    const Picture* p = get(background_picture_);
+    if (p && p->w > 0 && p->h > 0)
+      picture(background_picture_, 0, 0,
+              PictureStyle{0, 1, kLayoutWidth / p->w, kLayoutHeight / p->h, 0});
+  }
+}
+
+void WebDraw::end_frame() {
+  last_calls_ = calls_;
+  mk_js_draw_end();
+}
+
+void WebDraw::set_background(Color color, PictureId picture) {
+  background_ = color;
+  background_picture_ = picture;
+}
+
+void WebDraw::picture(PictureId id, float x, float y, const PictureStyle& style) {
+  Picture* p = get(id);
+  if (!p || p->files.empty() || style.opacity <= 0 || p->w <= 0) return;
+  const int n = static_cast<int>(p->files.size());
+  const int state = ((style.state % n) + n) % n;
+  if (!p->requested[static_cast<size_t>(state)]) {
+    p->requested[static_cast<size_t>(state)] = true;
+    mk_js_draw_image(id, state, p->files[static_cast<size_t>(state)].c_str());
+  }
+  ++calls_;
+  mk_js_draw_picture(id, state, x, y, p->w * std::fabs(style.xscale), p->h * std::fabs(style.yscale),
+                     std::min(style.opacity, 1.0f), style.xscale < 0, style.yscale < 0, style.angle);
+}
+
+void WebDraw::text(std::string_view utf8, float x, float y, const TextStyle& style) {
+  if (utf8.empty() || style.color.a == 0 || style.scale <= 0) return;
+  ++calls_;
+  const std::string s(utf8);
+  const int h = style.halign == HAlign::left ? 0 : style.halign == HAlign::center ? 1 : 2;
+  const int v = style.valign == VAlign::top ? 0 : style.valign == VAlign::middle ? 1 : 2;
+  mk_js_draw_text(s.c_str(), x, y, kEmUnits * style.scale, style.color.r, style.color.g,
+                  style.color.b, style.color.a, h, v, style.wrap_width);
+}
+
+void WebDraw::fill_rect(const Rect& r, Color c) {
+  if (c.a == 0 || r.w <= 0 || r.h <= 0) return;
+  ++calls_;
+  mk_js_draw_rect(static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w),
+                  static_cast<float>(r.h), c.r, c.g, c.b, c.a);
+}
+
+void WebDraw::fill_circle(float cx, float cy, float radius, Color c) {
+  if (c.a == 0 || radius <= 0) return;
+  ++calls_;
+  mk_js_draw_circle(cx, cy, radius, c.r, c.g, c.b, c.a);
+}
+
+void WebDraw::canvas_begin(int width, int height) {
+  canvas_w_ = std::clamp(width, 1, 8192);
+  canvas_h_ = std::clamp(height, 1, 8192);
+  in_canvas_ = true;
+  mk_js_canvas_begin(canvas_w_, canvas_h_);
+}
+
+PictureId WebDraw::canvas_end() {
+  if (!in_canvas_) return kNoPicture;
+  in_canvas_ = false;
+  Picture p;
+  p.files.push_back("");  // its pixels are the canvas's; nothing to decode
+  p.w = static_cast<float>(canvas_w_);
+  p.h = static_cast<float>(canvas_h_);
+  PictureId id = add(std::move(p));
+  pictures_[static_cast<size_t>(id)].requested[0] = true;
+  mk_js_canvas_end(id);
+  return id;
+}
+
+}  // namespace mk::web

@@ -1,0 +1,71 @@
+// Browser drawing on the page's 2D canvas (js/draw.js). The 1280 x 720
+// layout is scaled to fit the canvas's real pixels and centred, as on the
+// desktop. Pictures are files of the shipped folder or the storage
+// (PNG, JPEG or WebP, drawn at half their pixel size in layout units); their
+// size is read from the file's header at once and the browser decodes them
+// in the background (a picture draws from the frame its pixels are there).
+// Texts arrive shaped and in display order: they are drawn inside a
+// left-to-right override, so that the browser does not reorder them again.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/draw.h"
+#include "platform/storage.h"
+
+namespace mk::web {
+
+class WebDraw : public Draw {
+ public:
+  // Pixels per layout unit of the picture files.
+  static constexpr float kPictureDensity = 2;
+
+  explicit WebDraw(const Storage& storage);
+
+  PictureId sprite(std::string_view name) override;
+  int picture_states(PictureId id) const override;
+  float picture_width(PictureId id) const override;
+  float picture_height(PictureId id) const override;
+  PictureId load_picture(const std::string& path) override;
+  void release_picture(PictureId id) override;
+  void begin_frame() override;
+  void end_frame() override;
+  void set_background(Color color, PictureId picture) override;
+  void picture(PictureId id, float x, float y, const PictureStyle& style) override;
+  void text(std::string_view utf8, float x, float y, const TextStyle& style) override;
+  void fill_rect(const Rect& r, Color color) override;
+  void fill_circle(float cx, float cy, float radius, Color color) override;
+  void canvas_begin(int width, int height) override;
+  PictureId canvas_end() override;
+
+  // Draw calls of the last frame (pictures, texts, fills), for the page's
+  // statistics.
+  int last_frame_calls() const { return last_calls_; }
+
+ private:
+  struct Picture {
+    bool alive = true;
+    std::vector<std::string> files;  // per state, real paths
+    std::vector<bool> requested;     // the browser was asked to decode it
+    float w = 0, h = 0;              // layout units, state 0
+  };
+  Picture* get(PictureId id);
+  const Picture* get(PictureId id) const;
+  PictureId add(Picture p);
+  // The file to decode for a path: a WebP beside a PNG or JPEG wins (the
+  // web build's assets are compressed so).
+  std::string prefer_compressed(const std::string& real) const;
+
+  const Storage& storage_;
+  std::vector<Picture> pictures_;
+  std::map<std::string, PictureId, std::less<>> sprites_;
+  Color background_ = colors::black;
+  PictureId background_picture_ = kNoPicture;
+  bool in_canvas_ = false;
+  int canvas_w_ = 0, canvas_h_ = 0;
+  int calls_ = 0, last_calls_ = 0;
+};
+
+}  // namespace mk::web

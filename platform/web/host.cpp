@@ -1,0 +1,108 @@
+#include "platform/web/host.h"
+
+#include <emscripten.h>
+
+#include <cstdio>
+
+EM_JS(void, mk_js_log, (const char* line), { MKWeb.log(UTF8ToString(line)); });
+EM_JS(void, mk_js_frame_done, (double ms, int calls), { MKWeb.frameDone(ms, calls); });
+
+namespace mk::web {
+
+namespace {
+
+WebHost* g_host = nullptr;
+
+void loop_frame() {
+  if (g_host) g_host->frame();
+}
+
+}  // namespace
+
+WebHost* WebHost::current() { return g_host; }
+
+WebHost::WebHost(const Deployment& deployment)
+    : storage(kStorageRoot, kAppFiles),
+      draw(storage),
+      sound(clock),
+      net(storage, deployment.server_url),
+      recorder(storage),
+      share(storage),
+      platform_{input, draw, sound, clock, storage, net, dialogs, device, recorder, share,
+                deployment, {}},
+      runtime_(platform_) {
+  platform_.log = [](const std::string& line) { mk_js_log(line.c_str()); };
+  g_host = this;
+}
+
+WebHost::~WebHost() {
+  if (g_host == this) g_host = nullptr;
+}
+
+void WebHost::frame() {
+  if (before_frame_) before_frame_();
+  const double start = clock.now_ms();
+  // A dialog that opened lifts the fingers on the app: it takes the input.
+  if (dialogs.active() && !dialog_shown_) input.release_all();
+  dialog_shown_ = dialogs.active();
+  runtime_.run_frame();
+  last_frame_ms_ = clock.now_ms() - start;
+  mk_js_frame_done(last_frame_ms_, draw.last_frame_calls());
+}
+
+void WebHost::run(std::function<void()> before_frame) {
+  before_frame_ = std::move(before_frame);
+  // The browser's display rate (0): one frame per animation frame.
+  emscripten_set_main_loop(loop_frame, 0, false);
+}
+
+}  // namespace mk::web
+
+// The page's callbacks (js/*.js call them through Module._mk_web_*).
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void mk_web_pointer(int kind, int id, int phase, float x, float y) {
+  using namespace mk::web;
+  if (auto* h = WebHost::current(); h && !h->dialogs.active())
+    h->input.handle(static_cast<PointerKind>(kind), id, static_cast<PointerPhase>(phase), x, y);
+}
+
+EMSCRIPTEN_KEEPALIVE void mk_web_release_all() {
+  if (auto* h = mk::web::WebHost::current()) h->input.release_all();
+}
+
+EMSCRIPTEN_KEEPALIVE void mk_web_sound_ended(double instance) {
+  if (auto* h = mk::web::WebHost::current()) h->sound.ended(static_cast<mk::InstanceId>(instance));
+}
+
+EMSCRIPTEN_KEEPALIVE void mk_web_http_reply(int handle, int completed, int status, const char* body,
+                                            int len) {
+  if (auto* h = mk::web::WebHost::current())
+    h->net.reply(handle, completed != 0, status, std::string(body ? body : "", body ? len : 0));
+}
+
+EMSCRIPTEN_KEEPALIVE void mk_web_download_progress(int handle, double bytes, double total) {
+  if (auto* h = mk::web::WebHost::current())
+    h->net.progress(handle, static_cast<long long>(bytes), static_cast<long long>(total));
+}
+
+EMSCRIPTEN_KEEPALIVE void mk_web_download_done(int handle, int ok, const char* bytes, int len) {
+  if (auto* h = mk::web::WebHost::current())
+    h->net.downloaded(handle, ok != 0, std::string_view(bytes ? bytes : "", bytes ? len : 0));
+}
+
+EMSCRIPTEN_KEEPALIVE void mk_web_dialog_answer(int handle, int answer, const char* text) {
+  if (auto* h = mk::web::WebHost::current())
+    h->dialogs.answered(handle, static_cast<mk::DialogAnswer>(answer), text ? text : "");
+}
+
+EMSCRIPTEN_KEEPALIVE void mk_web_recorded(const char* bytes, int len) {
+  if (auto* h = mk::web::WebHost::current())
+    h->recorder.recorded(std::string_view(bytes ? bytes : "", bytes ? len : 0));
+}
+
+EMSCRIPTEN_KEEPALIVE void mk_web_playback_ended() {
+  if (auto* h = mk::web::WebHost::current()) h->recorder.playback_ended();
+}
+
+}  // extern "C"

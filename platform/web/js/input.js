@@ -1,0 +1,53 @@
+// Touch and mouse on the canvas: every event goes to the C++ side at once
+// (a press may start its note before the next frame), in layout units. The
+// page neither scrolls, zooms nor selects text under the fingers. The audio
+// context starts on the first touch or click, as browsers require.
+MKWeb.input = {
+  downs: [],  // {time, x, y} of the latest presses, for the latency figures
+  setup: function (canvas) {
+    var send = function (kind, id, phase, clientX, clientY) {
+      var p = MKWeb.draw.toLayout(clientX, clientY);
+      Module._mk_web_pointer(kind, id, phase, p[0], p[1]);
+    };
+    var touches = function (phase) {
+      return function (e) {
+        e.preventDefault();
+        if (phase === 0) MKWeb.sound.unlock();
+        for (var i = 0; i < e.changedTouches.length; i++) {
+          var t = e.changedTouches[i];
+          if (phase === 0) MKWeb.input.pressed(e.timeStamp);
+          send(1, t.identifier, phase, t.clientX, t.clientY);
+        }
+      };
+    };
+    var opts = {passive: false};
+    canvas.addEventListener('touchstart', touches(0), opts);
+    canvas.addEventListener('touchmove', touches(1), opts);
+    canvas.addEventListener('touchend', touches(2), opts);
+    canvas.addEventListener('touchcancel', touches(2), opts);
+    var mouseDown = false;
+    canvas.addEventListener('mousedown', function (e) {
+      if (e.button !== 0) return;
+      e.preventDefault();
+      MKWeb.sound.unlock();
+      mouseDown = true;
+      MKWeb.input.pressed(e.timeStamp);
+      send(0, 0, 0, e.clientX, e.clientY);
+    });
+    window.addEventListener('mousemove', function (e) { if (mouseDown) send(0, 0, 1, e.clientX, e.clientY); });
+    window.addEventListener('mouseup', function (e) {
+      if (e.button !== 0 || !mouseDown) return;
+      mouseDown = false;
+      send(0, 0, 2, e.clientX, e.clientY);
+    });
+    canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+    // A hidden page lets every finger go (no stuck notes).
+    document.addEventListener('visibilitychange', function () { if (document.hidden) Module._mk_web_release_all(); });
+    window.addEventListener('blur', function () { Module._mk_web_release_all(); });
+  },
+  pressed: function (time) {
+    this.downs.push(time);
+    if (this.downs.length > 200) this.downs.splice(0, 100);
+    MKWeb.sound.lastPress = time;
+  }
+};

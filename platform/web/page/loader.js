@@ -1,0 +1,58 @@
+// Loads the app: the settings (the page's, then ?server= and ?fast= of the
+// address), the loading screen with the shipped files' progress, the
+// service worker for offline use, full screen and landscape on the first
+// touch of a phone.
+(function () {
+  var settings = Object.assign({}, window.MK_SETTINGS || {});
+  var query = new URLSearchParams(location.search);
+  if (query.has('server')) settings.server = query.get('server');
+  if (query.has('fast')) settings.fastPress = query.get('fast');
+  if (!settings.server) settings.server = location.origin;
+
+  var bar = document.getElementById('mk-progress'), status = document.getElementById('mk-status');
+  window.MK_TIMES = {start: performance.now()};
+  window.Module = {
+    canvas: document.getElementById('canvas'),
+    mkSettings: settings,
+    // emscripten reports the package download as "... (done/total)".
+    setStatus: function (text) {
+      var m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || '');
+      if (m) {
+        bar.style.width = Math.round(100 * Number(m[1]) / Math.max(1, Number(m[2]))) + '%';
+        status.textContent = 'Loading ' + Math.round(Number(m[2]) / 1e6) + ' MB…';
+      } else if (text) {
+        status.textContent = text;
+      }
+    },
+    mkStarted: function () {
+      bar.style.width = '100%';
+      window.MK_TIMES.started = performance.now();
+      document.getElementById('mk-loading').style.display = 'none';
+    },
+    printErr: function (text) { console.warn(text); }
+  };
+  var script = document.createElement('script');
+  script.src = 'maqamkeys.js';
+  // fflate (zip inflation) first: the app's zip reader calls it.
+  var inflate = document.createElement('script');
+  inflate.src = 'fflate.js';
+  document.body.appendChild(inflate);
+  script.onerror = function () { status.textContent = 'The app could not be loaded.'; };
+  document.body.appendChild(script);
+
+  if ('serviceWorker' in navigator && (location.protocol === 'https:' || location.hostname === '127.0.0.1' || location.hostname === 'localhost')) {
+    navigator.serviceWorker.register('sw.js').catch(function () {});
+  }
+  // A phone goes full screen in landscape on its first touch (browsers allow
+  // both only after a gesture).
+  var once = function () {
+    window.removeEventListener('touchend', once);
+    var el = document.documentElement;
+    if (el.requestFullscreen && !document.fullscreenElement) {
+      el.requestFullscreen({navigationUI: 'hide'}).then(function () {
+        if (screen.orientation && screen.orientation.lock) return screen.orientation.lock('landscape');
+      }).catch(function () {});
+    }
+  };
+  window.addEventListener('touchend', once);
+})();

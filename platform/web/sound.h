@@ -1,0 +1,61 @@
+// Browser sound on WebAudio (js/sound.js), with the desktop sampler's
+// behaviour: a gain node per sound (set at once or faded linearly), the
+// pitch ratio as each instance's playback rate (changed over a few
+// milliseconds, so it never clicks), looping instances that loop the
+// sample's loop region, stop and pause with a 3 ms de-click ramp.
+//
+// Samples are the sound bank encoded for the browser (sounds/NAME.ogg among
+// the shipped files, loop regions in sounds/index.json) and are fetched and
+// decoded by the browser when a name gets its id; an instance started before
+// its sample is there begins when it arrives, one whose sample is missing
+// ends silently at once. The state the app reads (gain with fades in
+// progress, pitch, which instances play) is kept here against the page's
+// clock, so the queries never wait for the audio side.
+#pragma once
+
+#include <unordered_map>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/sound.h"
+
+namespace mk::web {
+
+class WebSound : public Sound {
+ public:
+  explicit WebSound(const Clock& clock);
+
+  InstanceId play(SoundId id, bool loop) override;
+  void stop(SoundId id) override;
+  void stop_all() override;
+  void set_gain(SoundId id, double gain, double fade_ms) override;
+  void set_pitch(SoundId id, double ratio) override;
+  void pause(InstanceId instance) override;
+  void resume(InstanceId instance) override;
+  bool playing(SoundId id) const override;
+  double gain(SoundId id) const override;
+  double pitch(SoundId id) const override;
+
+  // From the audio side: a one-shot instance came to its end, or its sample
+  // is missing.
+  void ended(InstanceId instance);
+
+ protected:
+  void on_new_sound(SoundId id) override;
+
+ private:
+  struct State {
+    double gain = 1;
+    double fade_from = 1, fade_to = 1, fade_start = 0, fade_ms = 0;
+    double pitch = 1;
+  };
+  State& state(SoundId id);
+  double gain_at(const State& s, double now) const;
+
+  const Clock& clock_;
+  std::vector<State> states_;
+  std::unordered_map<InstanceId, SoundId> instances_;
+  InstanceId next_instance_ = 1;
+};
+
+}  // namespace mk::web

@@ -1,0 +1,146 @@
+// Zip extraction for the browser build: the archive's central directory is
+// read here, deflated entries are inflated by fflate (the page loads it; under
+// node it is required from the project's npm packages).
+#include "platform/zip.h"
+
+#include <emscripten.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "platform/zip_entry.h"
+
+// Inflates raw deflate data into exactly out_len bytes; the number of bytes
+// written, or -1 when the data is damaged or does not fit.
+EM_JS(int, mk_web_inflate_raw, (const uint8_t* src_at, int src_len, uint8_t* out_at, int out_len), {
+  try {
+    var lib = (typeof fflate !== 'undefined') ? fflate : require('fflate');
+    var src = HEAPU8.subarray(src_at, src_at + src_len);
+    var got = lib.inflateSync(src, {out: new Uint8Array(out_len)});
+    if (got.length !== out_len) return -1;
+    HEAPU8.set(got, out_at);
+    return got.length;
+  } catch (e) {
+    return -1;
+  }
+});
+
+namespace mk {
+
+namespace {
+
+// An archive is read whole into memory: the online collection is a few
+// megabytes; beyond this it is refused.
+constexpr size_t kMaxArchiveBytes = 256u << 20;
+// One entry's unpacked size: songs and sheet pictures are far smaller; a
+// zip bomb stops here.
+constexpr uint32_t kMaxEntryBytes = 64u << 20;
+// The end record sits in the last 22 bytes plus a comment of up to 65535.
+constexpr size_t kEndRecordSearch = 22 + 65535;
+
+uint32_t u16(const std::string& b, size_t at) {
+  return static_cast<uint8_t>(b[at]) | static_cast<uint32_t>(static_cast<uint8_t>(b[at + 1])) << 8;
+}
+uint32_t u32(const std::string& b, size_t at) { return u16(b, at) | u16(b, at + 2) << 16; }
+
+uint32_t crc32(const std::string& bytes) {
+  static const std::array<uint32_t, 256> table = [] {
+    std::array<uint32_t, 256> t{};
+    for (uint32_t i = 0; i < 256; ++i) {
+      uint32_t c = i;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t[i] = c;
+    }
+    return t;
+  }();
+  uint32_t c = 0xFFFFFFFFu;
+  for (unsigned char ch : bytes) c = table[(c ^ ch) & 0xFF] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFu;
+}
+
+struct Entry {
+  std::string name;
+  uint32_t method = 0, crc = 0, packed = 0, size = 0, local = 0;
+  bool link = false;
+};
+
+// The unpacked bytes of an entry, or false when it cannot be read whole.
+bool unpack(const std::string& zip, const Entry& e, std::string& out) {
+  if (e.size > kMaxEntryBytes) return false;
+  const size_t l = e.local;
+  if (l + 30 > zip.size() || u32(zip, l) != 0x04034b50u) return false;
+  const size_t data = l + 30 + u16(zip, l + 26) + u16(zip, l + 28);
+  if (data > zip.size() || e.packed > zip.size() - data) return false;
+  out.assign(e.size, '\0');
+  if (e.method == 0) {
+    if (e.packed != e.size) return false;
+    out.assign(zip, data, e.size);
+  } else if (e.method == 8) {
+    if (e.size > 0 &&
+        mk_web_inflate_raw(reinterpret_cast<const uint8_t*>(zip.data() + data),
+                           static_cast<int>(e.packed), reinterpret_cast<uint8_t*>(out.data()),
+                           static_cast<int>(e.size)) != static_cast<int>(e.size))
+      return false;
+  } else {
+    return false;  // other methods are not written by the app's servers
+  }
+  return crc32(out) == e.crc;
+}
+
+}  // namespace
+
+int extract_zip(Storage& storage, std::string_view zip_path, std::string_view dest) {
+  auto real = storage.resolve(zip_path);
+  if (!real) return 0;
+  std::error_code ec;
+  auto file_size = std::filesystem::file_size(*real, ec);
+  if (ec || file_size > kMaxArchiveBytes || file_size < 22) return 0;
+  auto bytes = read_file(*real);
+  if (!bytes) return 0;
+  const std::string& zip = *bytes;
+
+  size_t end = std::string::npos;
+  const size_t lowest = zip.size() > kEndRecordSearch ? zip.size() - kEndRecordSearch : 0;
+  for (size_t at = zip.size() - 22 + 1; at-- > lowest;)
+    if (u32(zip, at) == 0x06054b50u) {
+      end = at;
+      break;
+    }
+  if (end == std::string::npos) return 0;
+  const uint32_t count = u16(zip, end + 10);
+  size_t at = u32(zip, end + 16);
+
+  std::string prefix(dest);
+  if (!prefix.empty() && prefix.back() != '/') prefix += '/';
+  int written = 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    if (at + 46 > zip.size() || u32(zip, at) != 0x02014b50u) break;
+    Entry e;
+    const uint32_t made_by = u16(zip, at + 4) >> 8;
+    e.method = u16(zip, at + 10);
+    e.crc = u32(zip, at + 16);
+    e.packed = u32(zip, at + 20);
+    e.size = u32(zip, at + 24);
+    const size_t name_len = u16(zip, at + 28);
+    const size_t skip = name_len + u16(zip, at + 30) + u16(zip, at + 32);
+    const uint32_t attr = u32(zip, at + 38);
+    e.local = u32(zip, at + 42);
+    if (at + 46 + name_len > zip.size()) break;
+    e.name = zip.substr(at + 46, name_len);
+    at += 46 + skip;
+    // Symbolic links (Unix mode in the external attributes) are not followed.
+    e.link = made_by == 3 && ((attr >> 16) & 0170000) == 0120000;
+    if (!safe_zip_entry(e.name) || e.link) continue;
+    if (e.name.back() == '/' || e.name.back() == '\\') {
+      storage.make_folder(prefix + e.name);
+      continue;
+    }
+    std::string out;
+    if (unpack(zip, e, out) && storage.write_text(prefix + e.name, out)) ++written;
+  }
+  return written;
+}
+
+}  // namespace mk

@@ -1,0 +1,89 @@
+// The intonation screen: reached from the maqam picker, it chooses a system,
+// steps and resets a lowered form's cents, moves the reference pitch, writes
+// Scala files, and tells of a tuning file it cannot use.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "tests/support/app_fixture.h"
+#include "tuning/intonation_choice.h"
+#include "tuning/intonation_screen.h"
+#include "tuning/tuning_systems.h"
+
+namespace mk {
+namespace {
+
+class IntonationScreenTest : public test::AppTest {
+ protected:
+  void SetUp() override {
+    start_to_main();
+    app().goto_screen(screens::mkamat);
+    frames(1);
+    tap(1100, 655);  // the picker's intonation button
+    ASSERT_EQ(app().screen(), kIntonationScreen);
+  }
+  void tap_row(int i) { tap(900, static_cast<float>(96 + 62 * i + 27)); }
+  void tap_cell(int c) { tap(static_cast<float>(40 + 100 * c + 48), 480); }
+};
+
+TEST_F(IntonationScreenTest, ChoosesStepsResetsAndGoesBack) {
+  tap_row(2);  // AEU
+  EXPECT_EQ(app().intonation.system, "AEU");
+  const double aeu = app().intonation.lowered_cents(11);
+  tap_cell(11);  // B
+  tap(230, 588);  // +1
+  EXPECT_EQ(app().intonation.lowered_cents(11), std::floor(aeu) + 1) << "the step lands on whole cents";
+  tap(100, 588);  // -1
+  tap(100, 588);
+  EXPECT_EQ(app().intonation.lowered_cents(11), std::floor(aeu) - 1);
+  EXPECT_EQ(app().intonation.lowered_cents(4), aeu) << "only the selected class moves";
+  tap(410, 588);  // reset
+  EXPECT_EQ(app().intonation.lowered_cents(11), aeu);
+
+  tap(925, 588);  // reference +1 Hz
+  EXPECT_EQ(app().intonation.reference, 441);
+  for (int i = 0; i < 60; ++i) tap(635, 588);  // down, and no further than 415
+  EXPECT_EQ(app().intonation.reference, 415);
+
+  // Kept in the settings.
+  auto ini = storage().read_text("quvi2.ini");
+  ASSERT_TRUE(ini);
+  EXPECT_NE(ini->find("system=AEU"), std::string::npos);
+
+  tap(120, 665);  // back
+  EXPECT_EQ(app().screen(), screens::mkamat);
+}
+
+TEST_F(IntonationScreenTest, SavesScalaFilesThatAppearAsChoices) {
+  tap_row(1);  // 53-comma
+  tap(1120, 588);  // save
+  ASSERT_EQ(host().dialogs.open().size(), 1u);
+  host().dialogs.answer(DialogAnswer::ok, "my rast");
+  frames(1);
+  EXPECT_TRUE(storage().exists("tunings/my rast.scl"));
+  EXPECT_TRUE(storage().exists("tunings/my rast.kbm"));
+  host().dialogs.answer(DialogAnswer::ok);  // the message that it was saved
+  frames(1);
+  // Shown as a choice the next time the screen opens.
+  app().goto_screen(screens::mkamat);
+  frames(1);
+  tap(1100, 655);
+  tap_row(4);
+  EXPECT_EQ(app().intonation.system, "my rast");
+  EXPECT_NEAR(app().intonation.lowered_cents(4), -2 * 1200.0 / 53, 1e-4);
+}
+
+TEST_F(IntonationScreenTest, ABadTuningFileIsToldAndChangesNothing) {
+  storage().make_folder(kTuningsFolder);
+  storage().write_text("tunings/bad.scl", "bad\n2\n3/0\n2/1\n");
+  app().goto_screen(screens::mkamat);
+  frames(1);
+  tap(1100, 655);
+  tap_row(4);  // bad
+  EXPECT_EQ(app().intonation.system, "24-EDO");
+  ASSERT_EQ(host().dialogs.open().size(), 1u);
+  EXPECT_NE(host().dialogs.open().back().text.find("line 3"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace mk

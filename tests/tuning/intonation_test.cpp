@@ -1,0 +1,178 @@
+// The intonation layer: the default is the identity, every built-in system
+// sounds its definition, cents by hand, the reference pitch, the settings and
+// the songs that keep their intonation.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "core/keyboard.h"
+#include "storage/song_file.h"
+#include "tests/support/app_fixture.h"
+#include "tests/tuning/system_definitions.h"
+#include "tuning/intonation_choice.h"
+#include "tuning/key_pitch.h"
+#include "tuning/tuning.h"
+#include "tuning/tuning_systems.h"
+
+namespace mk {
+namespace {
+
+using test::cents;
+using test::defined;
+using test::Expected;
+
+class IntonationTest : public test::AppTest {
+ protected:
+  void SetUp() override { start_to_main(); }
+  double sound_pitch(int k) { return app().sound().pitch(app().InstroName[k]); }
+  // The pitch the last "play" of key k's sound started at.
+  double played_pitch(int k) {
+    double p = -1;
+    for (const auto& c : host().sound.log())
+      if (c.op == "play" && c.name == app().sound().name(app().InstroName[k])) p = c.pitch;
+    return p;
+  }
+};
+
+TEST_F(IntonationTest, DefaultIsTheKeytoneBitForBit) {
+  ASSERT_TRUE(app().intonation.is_default());
+  for (int k = 0; k < kKeys; ++k) {
+    lower_key(app(), k);
+    EXPECT_EQ(key_pitch(app(), k), 0.9715318) << k;
+    EXPECT_EQ(sound_pitch(k), 0.9715318) << k;
+    raise_key(app(), k);
+    EXPECT_EQ(key_pitch(app(), k), 1.0) << k;
+    EXPECT_EQ(sound_pitch(k), 1.0) << k;
+  }
+  // Another system and back: the default again, exactly.
+  ASSERT_EQ(choose_intonation(app(), "AEU"), "");
+  lower_key(app(), 9);
+  ASSERT_EQ(choose_intonation(app(), "24-EDO"), "");
+  EXPECT_EQ(sound_pitch(9), 0.9715318);
+  EXPECT_EQ(sound_pitch(8), 1.0);
+  EXPECT_NEAR(key_cents(app(), 9), -50, 0.001);
+}
+
+TEST_F(IntonationTest, EveryBuiltInSystemSoundsItsDefinition) {
+  ASSERT_EQ(tuning_systems().size(), 4u);
+  for (const TuningSystem& s : tuning_systems()) {
+    SCOPED_TRACE(s.name);
+    EXPECT_GT(std::string(s.source).size(), 40u) << "each system names its source";
+    ASSERT_EQ(choose_intonation(app(), s.name), "");
+    apply_maqam(app(), "Ajam", "Do");  // every key natural
+    for (int k = 0; k < kKeys; ++k) {
+      const Expected e = defined(s.name, class_of_key(k));
+      EXPECT_NEAR(key_cents(app(), k), e.natural, 0.01) << "natural key " << k;
+      lower_key(app(), k);
+      EXPECT_NEAR(key_cents(app(), k), e.lowered, 0.01) << "lowered key " << k;
+      EXPECT_NEAR(cents(sound_pitch(k)), e.lowered, 0.01) << "sound of key " << k;
+      raise_key(app(), k);
+      EXPECT_NEAR(cents(sound_pitch(k)), e.natural, 0.01) << "sound of key " << k;
+    }
+    // A maqam of every family lowers to the system's values too.
+    for (const char* family : {"Rast", "Baiati", "Sekah", "Saba"}) {
+      apply_maqam(app(), family, "Re");
+      for (int k = 0; k < kKeys; ++k)
+        if (app().keytone[k] != 1) {
+          EXPECT_NEAR(cents(sound_pitch(k)), defined(s.name, class_of_key(k)).lowered, 0.01) << family << k;
+          EXPECT_EQ(app().keytone[k], kQuarterTone) << "keytone keeps its meaning";
+        }
+    }
+  }
+}
+
+TEST_F(IntonationTest, CentsByHandReferenceAndTheirLimits) {
+  ASSERT_EQ(choose_intonation(app(), "53-comma"), "");
+  lower_key(app(), 2);  // E1
+  lower_key(app(), 9);  // E2
+  ASSERT_EQ(set_class_cents(app(), 4, -35), "");
+  const double nat_e = defined("53-comma", 4).natural;
+  EXPECT_NEAR(cents(sound_pitch(2)), nat_e - 35, 1e-6);
+  EXPECT_NEAR(cents(sound_pitch(9)), nat_e - 35, 1e-6);
+  EXPECT_NEAR(key_cents(app(), 4), defined("53-comma", 7).natural, 1e-6) << "other classes stay";
+
+  for (double bad : {-100.5, 101.0, std::nan("")}) EXPECT_NE(set_class_cents(app(), 4, bad), "");
+  EXPECT_NE(set_class_cents(app(), 12, 0), "");
+  EXPECT_NEAR(cents(sound_pitch(2)), nat_e - 35, 1e-6) << "a refused value changes nothing";
+
+  ASSERT_EQ(set_reference(app(), 445), "");
+  EXPECT_NEAR(cents(sound_pitch(2)), nat_e - 35 + cents(445 / 440.0), 1e-6);
+  EXPECT_NEAR(key_cents(app(), 0), cents(445 / 440.0), 1e-6);
+  for (double bad : {414.9, 466.1, std::nan("")}) EXPECT_NE(set_reference(app(), bad), "");
+  EXPECT_EQ(app().intonation.reference, 445);
+
+  reset_class_cents(app());
+  EXPECT_NEAR(cents(sound_pitch(2)), defined("53-comma", 4).lowered + cents(445 / 440.0), 1e-6);
+  EXPECT_NE(choose_intonation(app(), "no-such-system"), "");
+  EXPECT_EQ(app().intonation.system, "53-comma");
+}
+
+TEST_F(IntonationTest, TheChoiceIsKeptInTheSettings) {
+  ASSERT_EQ(choose_intonation(app(), "al-Farabi"), "");
+  ASSERT_EQ(set_class_cents(app(), 11, -60), "");
+  ASSERT_EQ(set_reference(app(), 442), "");
+  make_app();
+  start_to_main();
+  EXPECT_EQ(app().intonation.system, "al-Farabi");
+  EXPECT_EQ(app().intonation.reference, 442);
+  EXPECT_EQ(app().intonation.lowered_cents(11), -60);
+  EXPECT_NEAR(cents(sound_pitch(0)), defined("al-Farabi", 0).natural + cents(442 / 440.0), 1e-6)
+      << "naturals sound the system from the start";
+  lower_key(app(), 13);  // B2
+  EXPECT_NEAR(cents(sound_pitch(13)), defined("al-Farabi", 11).natural - 60 + cents(442 / 440.0), 1e-6);
+}
+
+TEST_F(IntonationTest, ASongKeepsItsIntonationAcrossARestart) {
+  ASSERT_EQ(choose_intonation(app(), "AEU"), "");
+  ASSERT_EQ(set_class_cents(app(), 10, -30), "");  // Bb by hand
+  for (int k : {2, 9, 19}) lower_key(app(), k);     // E1, E2, Bb1
+  app().Name = app().select = "Segah";
+  ASSERT_TRUE(write_song(app()));
+  // A song with the default intonation, for the other half.
+  ASSERT_EQ(choose_intonation(app(), "24-EDO"), "");
+  reset_class_cents(app());
+  app().Name = app().select = "Plain";
+  ASSERT_TRUE(write_song(app()));
+  auto plain = storage().read_text("Plain.ini");
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->find("Intonation"), std::string::npos) << "the default writes no extra keys";
+
+  make_app();
+  start_to_main();
+  ASSERT_TRUE(app().intonation.is_default());
+  app().select = "Segah";
+  load(app());
+  const double e = defined("AEU", 4).lowered, bb = defined("AEU", 10).natural - 30;
+  EXPECT_NEAR(cents(sound_pitch(2)), e, 1e-4);
+  EXPECT_NEAR(cents(sound_pitch(9)), e, 1e-4);
+  EXPECT_NEAR(cents(sound_pitch(19)), bb, 1e-4);
+  EXPECT_NEAR(cents(sound_pitch(4)), defined("AEU", 7).natural, 1e-4);
+  // Played, the key starts at that pitch.
+  tap(3 + kWhiteKeyWidth * 2 + 40, 650);
+  EXPECT_NEAR(cents(played_pitch(2)), e, 1e-4);
+  // The main screen's maqam step keeps the song's values.
+  app().mkam = "Rast_Do";
+  app().goto_screen(screens::main);
+  frames(6);
+  EXPECT_NEAR(cents(sound_pitch(2)), e, 1e-4);
+
+  app().select = "Plain";
+  load(app());
+  EXPECT_TRUE(app().intonation.is_default());
+  lower_key(app(), 2);
+  EXPECT_EQ(sound_pitch(2), 0.9715318);
+}
+
+TEST_F(IntonationTest, AStoredIntonationOutOfRangeOpensAsTheDefault) {
+  storage().write_text("Odd.ini",
+                       "[Piano_2.0]\nVersion=v2.0\n[Tone]\nKey2Tone=0.9715318\n[Intonation]\nSystem=x\n"
+                       "Reference=440\nLowered E=-500\n");
+  app().select = "Odd";
+  load(app());
+  EXPECT_TRUE(app().intonation.is_default());
+  EXPECT_EQ(sound_pitch(2), 0.9715318);
+}
+
+}  // namespace
+}  // namespace mk

@@ -1,0 +1,258 @@
+#include "tuning/intonation_screen.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "text/arabic_shaping.h"
+#include "tuning/intonation_choice.h"
+#include "tuning/tuning_systems.h"
+
+namespace mk {
+
+namespace {
+
+// Where everything sits, in the 1280 x 720 layout.
+namespace lay {
+constexpr Rect kTitle{0, 14, 1280, 64};
+constexpr int kRows = 6;  // systems shown a page
+constexpr Rect row(int i) { return {700, 96 + 62.0 * i, 540, 54}; }
+constexpr Rect kMore{700, 96 + 62.0 * kRows, 540, 40};
+constexpr Rect kSource{40, 96, 620, 290};
+constexpr Rect kCellCaption{40, 400, 1196, 34};
+constexpr Rect cell(int c) { return {40 + 100.0 * c, 440, 96, 90}; }
+constexpr Rect kButtons[6] = {{40, 560, 120, 56},  {170, 560, 120, 56}, {300, 560, 220, 56},
+                              {600, 560, 70, 56},  {890, 560, 70, 56},  {1000, 560, 240, 56}};
+constexpr Rect kReference{670, 560, 220, 56};
+constexpr Rect kBack{40, 640, 160, 50};
+constexpr Rect kPickerButton{1000, 632, 240, 50};  // on the maqam picker
+}  // namespace lay
+
+// The maqam picker's colours: dark wood, gold edges, green for the choice.
+constexpr Color kBackground{30, 20, 14, 255};
+constexpr Color kGold{200, 160, 80, 255};
+constexpr Color kPanel{74, 50, 32, 255};
+constexpr Color kChosen{24, 112, 76, 255};
+constexpr Color kByHand{40, 90, 140, 255};
+
+std::string pick(const App& app, const char* ar, const char* en) {
+  return app.lang == 2 ? adjust_arabic_text(std::string_view(ar)) : en;
+}
+
+void box(App& app, const Rect& r, Color fill, const std::string& label, float scale = 1) {
+  Draw& d = app.draw();
+  d.fill_rect(r, kGold);
+  d.fill_rect(r.inset(2), fill);
+  TextStyle ts;
+  ts.color = colors::white;
+  ts.halign = HAlign::center;
+  ts.valign = VAlign::middle;
+  ts.scale = scale;
+  d.text(label, static_cast<float>(r.x + r.w / 2), static_cast<float>(r.y + r.h / 2), ts);
+}
+
+std::string number(double v, const char* format) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, format, v);
+  return buf;
+}
+
+// A problem told in the interface's language (the detail stays as written).
+void tell(App& app, const char* ar, const char* en, const std::string& detail = "") {
+  app.pf.dialogs.message(pick(app, ar, en) + (detail.empty() ? "" : ": " + detail));
+}
+
+}  // namespace
+
+namespace {
+
+// The system's name in the interface's language, not yet shaped.
+std::string unshaped_name(const App& app, const std::string& name) {
+  if (const TuningSystem* s = find_system(name)) return app.lang == 2 ? s->arabic : s->english;
+  return name;
+}
+
+}  // namespace
+
+std::string system_display_name(const App& app, const std::string& name) {
+  const std::string n = unshaped_name(app, name);
+  return app.lang == 2 ? adjust_arabic_text(std::string_view(n)) : n;
+}
+
+ScreenDef intonation_screen(App& app) {
+  ScreenDef s{kIntonationScreen, {}};
+  s.objects.push_back([&app] { return std::make_unique<intonation_list>(app); });
+  s.objects.push_back([&app] { return std::make_unique<intonation_classes>(app); });
+  for (int a = 0; a < 6; ++a)
+    s.objects.push_back([&app, a] {
+      return std::make_unique<intonation_button>(app, static_cast<intonation_button::Action>(a));
+    });
+  s.objects.push_back([&app] { return std::make_unique<intonation_back>(app); });
+  return s;
+}
+
+// ---- mkam_intonation ----
+
+mkam_intonation::mkam_intonation(App& app) : AppObject(app) {
+  area = lay::kPickerButton;
+  depth = 30;
+}
+
+void mkam_intonation::released_on(int, const TouchPoint&) { app.goto_screen(kIntonationScreen); }
+
+void mkam_intonation::draw() {
+  const std::string n = unshaped_name(app, app.intonation.system);
+  box(app, area, kPanel,
+      app.lang == 2 ? adjust_arabic_text(std::string_view("الضبط: " + n)) : "Intonation: " + n, 0.7f);
+}
+
+// ---- intonation_list ----
+
+void intonation_list::create() {
+  names_ = intonation_choices(app);
+  for (size_t i = 0; i < names_.size(); ++i)
+    if (names_[i] == app.intonation.system) page_ = static_cast<int>(i) / lay::kRows;
+}
+
+void intonation_list::touch_released(int, const TouchPoint& p) {
+  const int pages = (static_cast<int>(names_.size()) + lay::kRows - 1) / lay::kRows;
+  if (pages > 1 && lay::kMore.contains(p.x, p.y)) {
+    page_ = (page_ + 1) % pages;
+    return;
+  }
+  for (int i = 0; i < lay::kRows; ++i) {
+    const size_t at = static_cast<size_t>(page_ * lay::kRows + i);
+    if (at >= names_.size() || !lay::row(i).contains(p.x, p.y)) continue;
+    std::string e = choose_intonation(app, names_[at]);
+    if (!e.empty())
+      tell(app, "تعذر استخدام ملف الضبط", "The tuning file cannot be used", e);
+  }
+}
+
+void intonation_list::draw() {
+  Draw& d = app.draw();
+  d.set_background(kBackground, kNoPicture);
+  TextStyle title;
+  title.color = kGold;
+  title.halign = HAlign::center;
+  title.valign = VAlign::middle;
+  title.scale = 1.4f;
+  d.text(pick(app, "نظام الضبط", "Intonation"), static_cast<float>(lay::kTitle.x + lay::kTitle.w / 2),
+         static_cast<float>(lay::kTitle.y + lay::kTitle.h / 2), title);
+  for (int i = 0; i < lay::kRows; ++i) {
+    const size_t at = static_cast<size_t>(page_ * lay::kRows + i);
+    if (at >= names_.size()) break;
+    box(app, lay::row(i), names_[at] == app.intonation.system ? kChosen : kPanel,
+        system_display_name(app, names_[at]));
+  }
+  if (names_.size() > static_cast<size_t>(lay::kRows)) box(app, lay::kMore, kPanel, pick(app, "المزيد", "More"), 0.8f);
+  TextStyle ts;
+  ts.color = colors::white;
+  ts.scale = 0.8f;
+  ts.wrap_width = static_cast<float>(lay::kSource.w);
+  const TuningSystem* s = app.intonation.builtin ? find_system(app.intonation.system) : nullptr;
+  const std::string about = s ? s->source : app.intonation.system;
+  d.text(about, static_cast<float>(lay::kSource.x), static_cast<float>(lay::kSource.y), ts);
+  box(app, lay::kReference, kPanel, "A4 = " + number(app.intonation.reference, "%.1f") + " Hz", 0.8f);
+}
+
+// ---- intonation_classes ----
+
+void intonation_classes::touch_released(int, const TouchPoint& p) {
+  for (int c = 0; c < kPitchClasses; ++c)
+    if (lay::cell(c).contains(p.x, p.y)) selected = c;
+}
+
+void intonation_classes::draw() {
+  TextStyle caption;
+  caption.color = kGold;
+  caption.scale = 0.8f;
+  caption.halign = HAlign::center;
+  app.draw().text(pick(app, "سنتات كل درجة مخفضة عن درجتها الطبيعية", "Cents of each lowered note from its natural"),
+                  static_cast<float>(lay::kCellCaption.x + lay::kCellCaption.w / 2),
+                  static_cast<float>(lay::kCellCaption.y), caption);
+  for (int c = 0; c < kPitchClasses; ++c) {
+    const Rect r = lay::cell(c);
+    const bool by_hand = !std::isnan(app.intonation.user_lowered[static_cast<size_t>(c)]);
+    box(app, r, c == selected ? kChosen : kPanel, "");
+    TextStyle ts;
+    ts.color = colors::white;
+    ts.halign = HAlign::center;
+    ts.valign = VAlign::middle;
+    app.draw().text(kClassNames[static_cast<size_t>(c)], static_cast<float>(r.x + r.w / 2),
+                    static_cast<float>(r.y + r.h / 4), ts);
+    box(app, {r.x + 6, r.y + r.h / 2, r.w - 12, r.h / 2 - 6}, by_hand ? kByHand : kPanel,
+        number(app.intonation.lowered_cents(c), "%+.1f"), 0.8f);
+  }
+}
+
+// ---- intonation_button ----
+
+intonation_button::intonation_button(App& app, Action action) : AppObject(app), action_(action) {
+  area = lay::kButtons[action];
+}
+
+const char* intonation_button::kind() const {
+  static constexpr const char* kKinds[6] = {"intonation_cents_down", "intonation_cents_up",
+                                            "intonation_reset",      "intonation_reference_down",
+                                            "intonation_reference_up", "intonation_save"};
+  return kKinds[action_];
+}
+
+void intonation_button::released_on(int, const TouchPoint&) {
+  const int c = app.rt.find<intonation_classes>() ? app.rt.find<intonation_classes>()->selected : 4;
+  const double now = app.intonation.lowered_cents(c);
+  switch (action_) {
+    case cents_down:
+    case cents_up: {
+      // Whole cents: a step lands on the next whole value.
+      const double next = action_ == cents_up ? std::floor(now) + 1 : std::ceil(now) - 1;
+      set_class_cents(app, c, std::clamp(next, kMinCents, kMaxCents));
+      break;
+    }
+    case reset:
+      reset_class_cents(app);
+      break;
+    case reference_down:
+    case reference_up:
+      set_reference(app, std::clamp(std::round(app.intonation.reference) + (action_ == reference_up ? 1 : -1),
+                                    kMinReference, kMaxReference));
+      break;
+    case save:
+      dialog_ = app.pf.dialogs.text_input(pick(app, "ادخل اسم ملف الضبط", "Enter a name for the tuning file"),
+                                          app.intonation.builtin ? "" : app.intonation.system);
+      break;
+  }
+}
+
+void intonation_button::async(const AsyncEvent& e) {
+  if (e.kind != AsyncKind::dialog || e.handle != dialog_) return;
+  dialog_ = kNoHandle;
+  if (e.answer != DialogAnswer::ok || e.text.empty()) return;
+  std::string problem = export_scala(app, e.text);
+  if (problem.empty())
+    tell(app, "تم حفظ ملف الضبط", "The tuning file was saved", e.text);
+  else
+    tell(app, "تعذر حفظ ملف الضبط", "The tuning file could not be saved", problem);
+}
+
+void intonation_button::draw() {
+  // The signs and numbers are drawn as they are: shaping would turn "-1"
+  // around.
+  static constexpr const char* kSigns[6] = {"-1", "+1", "", "-", "+", ""};
+  static constexpr const char* kArabic[6] = {"", "", "إعادة الضبط", "", "", "حفظ ملف سكالا"};
+  static constexpr const char* kEnglish[6] = {"", "", "Reset", "", "", "Save Scala files"};
+  box(app, area, kPanel, *kSigns[action_] ? kSigns[action_] : pick(app, kArabic[action_], kEnglish[action_]));
+}
+
+// ---- intonation_back ----
+
+intonation_back::intonation_back(App& app) : Button(app, "mkam_back", lay::kBack) {}
+
+void intonation_back::released_on(int, const TouchPoint&) { app.goto_screen(screens::mkamat); }
+
+void intonation_back::draw() {
+  state = app.lang == 2 ? 1 : 0;  // the picture follows the language
+  Button::draw();
+}
+
+}  // namespace mk
