@@ -33,6 +33,7 @@ int midi_note_key(int note, int base) {
 MidiKeys::MidiKeys(App& app, int base) : app_(app), base_(kDefaultMidiBase) {
   set_base(base);
   for (auto& ch : key_) ch.fill(-1);
+  released_at_.fill(-1);
 }
 
 void MidiKeys::set_base(int base) { base_ = std::clamp(base, 0, kMaxMidiBase); }
@@ -99,6 +100,9 @@ void MidiKeys::note_on(int ch, int note, int velocity) {
     // frame has seen the release, as a finger lifted and put down again.
     keys.release(KeySource::midi, k);
     restrikes_.push_back({k, v, frames_});
+  } else if (released_at_[static_cast<size_t>(k)] == frames_) {
+    // Let go since the last frame: a press now would hide the release.
+    restrikes_.push_back({k, v, frames_});
   } else {
     keys.press(KeySource::midi, k, v);
   }
@@ -133,7 +137,10 @@ void MidiKeys::let_go(int ch, int note) {
   sustained_[static_cast<size_t>(ch)][static_cast<size_t>(note)] = false;
   int& n = holders_[static_cast<size_t>(k)];
   n = std::max(0, n - 1);
-  if (n == 0) app_.pf.input.keys.release(KeySource::midi, k);
+  if (n == 0) {
+    app_.pf.input.keys.release(KeySource::midi, k);
+    released_at_[static_cast<size_t>(k)] = frames_;
+  }
   k = -1;
 }
 

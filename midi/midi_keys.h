@@ -6,8 +6,9 @@
 // - velocity scales the note's gain under the instrument volume (127: the
 //   instrument volume);
 // - the sustain pedal (controller 64) keeps released notes held until it
-//   lifts; a note struck again while it sounds is released and, one frame
-//   later, pressed again;
+//   lifts; a note struck again while it sounds, or again before a frame saw
+//   its release, is released and, one frame later, pressed again, so that
+//   every strike sounds;
 // - the pitch wheel moves the pitch-bend control, which bends the latest note
 //   over its own range;
 // - controllers 120 and 123 (all sound off, all notes off) release every key.
@@ -72,6 +73,8 @@ class MidiKeys {
   };
   std::vector<Restrike> restrikes_;
   long frames_ = 0;
+  // frames_ when each key was last let go.
+  std::array<long, kKeys> released_at_{};
   std::vector<MidiMessage> inbox_;
 };
 

@@ -59,6 +59,10 @@ TEST(MidiIn, ScenarioCases) {
        "midi cc 64 127\nmidi note_on 48 100\nframes 1\nmidi note_off 48\nframes 1\nsounds\nmidi note_on 48 100\n"
        "frames 1\ndump OldKey[0]\nframes 1\ndump OldKey[0]\nsounds\n",
        {"{\"OldKey[0]\":0}", "{\"OldKey[0]\":1}", "{\"op\":\"play\",\"sound\":\"Piano0\""}},
+      {"a note-off and a note-on of one key between two frames still strike twice",
+       "midi note_on 48 100\nframes 1\nsounds\nmidi note_off 48\nmidi note_on 48 100\nframes 1\ndump OldKey[0]\n"
+       "frames 1\ndump OldKey[0]\nsounds\n",
+       {"{\"OldKey[0]\":0}", "{\"OldKey[0]\":1}", "{\"op\":\"play\",\"sound\":\"Piano0\""}},
       {"the pitch wheel bends the latest note over the control's range, and lets it back",
        "midi note_on 48 100\nframes 1\nmidi bend 16383\nframes 1\nsounds\nmidi bend 0\nframes 1\nsounds\n"
        "midi bend 8192\nframes 12\nsounds\n",
