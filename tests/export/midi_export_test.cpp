@@ -10,6 +10,9 @@
 #include <set>
 
 #include "export/midi_file.h"
+#include "performance/grid.h"
+#include "storage/song_file.h"
+#include "tuning/tuning.h"
 #include "tests/export/export_fixture.h"
 
 namespace mk::test {
@@ -169,6 +172,64 @@ TEST(MidiFile, VariableLengthTimesAndTextCut) {
   // The text is cut before the alef, not inside it.
   EXPECT_NE(b.find(std::string("\xFF\x01\x87\x7F") + std::string(smf::kMaxText - 1, 'a') + "\xFF\xFF\xFF\x7F"),
             std::string::npos);
+}
+
+}  // namespace
+}  // namespace mk::test
+
+namespace mk::test {
+namespace {
+
+// A song recorded through the app with Rast on Do, saved by the song
+// writer, exported: every note-on at its grid time to the millisecond, the
+// E and B notes after bend 6144 on their channel.
+class RecordedExport : public AppTest {};
+
+TEST_F(RecordedExport, EveryRecordedNoteAtItsMillisecondWithTheMaqamsBends) {
+  start_to_main();
+  apply_maqam(app(), "Rast", "Do");
+  app().mkam = "Rast_Do";
+  tap(750, 360);  // record
+  // C1, E1, G1, B1 (white keys 0, 2, 4, 6), a few frames each.
+  for (int k : {0, 2, 4, 6, 2}) {
+    down(0, static_cast<float>(3 + 85 * k + 40), 650);
+    frames(5);
+    up(0);
+    frames(3);
+  }
+  tap(750, 360);  // stop
+  app().Name = "recorded";
+  app().select = "recorded";
+  ASSERT_TRUE(write_song(app()));
+
+  std::vector<std::pair<int, int>> want;  // tick, note
+  const int note_of[] = {48, 50, 52, 53, 55, 57, 59};
+  for (int k = 0; k < kKeys; ++k)
+    for (int r = 0; grid_cell(app(), r, k) != 0; r += 2)
+      want.push_back({static_cast<int>(grid_cell(app(), r, k)), note_of[k]});
+  std::sort(want.begin(), want.end());
+  ASSERT_EQ(want.size(), 5u);
+
+  ExportSettings settings;
+  settings.wav.app_files = test_assets();
+  auto song = *storage().resolve("recorded.ini");
+  auto out = storage_.path() / "recorded.mid";
+  std::string error;
+  ASSERT_TRUE(export_song(song, out, settings, error)) << error;
+  Read r = read_smf(out);
+  std::vector<std::pair<int, int>> ons;
+  std::map<int, int> bend;
+  for (const auto& e : r.events) {
+    if (e.track != 2 || e.bytes.empty() || e.bytes[0] == 0xFF) continue;
+    const int type = e.bytes[0] & 0xF0, ch = e.bytes[0] & 0x0F;
+    if (type == 0xE0) bend[ch] = e.bytes[1] | (e.bytes[2] << 7);
+    if (type == 0x90) {
+      ons.push_back({e.tick, e.bytes[1]});
+      EXPECT_EQ(bend[ch], e.bytes[1] == 52 || e.bytes[1] == 59 ? 6144 : 8192) << int(e.bytes[1]);
+    }
+  }
+  std::sort(ons.begin(), ons.end());
+  EXPECT_EQ(ons, want);
 }
 
 }  // namespace
