@@ -1,5 +1,6 @@
 #include "platform/midi/rtmidi_midi.h"
 
+#include <jack/jack.h>
 #include <rtmidi/RtMidi.h>
 
 #include <algorithm>
@@ -32,6 +33,18 @@ size_t message_length(unsigned char status) {
   return 0;
 }
 
+// Whether a JACK server runs, asked quietly: without one, every RtMidi call
+// on JACK would try to reach it again and print why it cannot.
+bool jack_server_running() {
+  jack_set_error_function([](const char*) {});
+  jack_set_info_function([](const char*) {});
+  jack_status_t status;
+  jack_client_t* c = jack_client_open("maqamkeys probe", JackNoStartServer, &status);
+  if (!c) return false;
+  jack_client_close(c);
+  return true;
+}
+
 }  // namespace
 
 struct RtMidiBackend::Input {
@@ -44,6 +57,7 @@ RtMidiBackend::RtMidiBackend(const RtMidiSettings& settings, const Clock& clock)
   // Either system: the ALSA sequencer when it is there, else JACK.
   std::vector<MidiApi> apis = {settings_.api};
   if (settings_.api == MidiApi::automatic) apis = {MidiApi::alsa, MidiApi::jack};
+  std::string reasons;
   for (MidiApi api : apis) {
     error_.clear();
     try {
@@ -51,7 +65,8 @@ RtMidiBackend::RtMidiBackend(const RtMidiSettings& settings, const Clock& clock)
       settings_.api = api;
       break;
     } catch (const RtMidiError& e) {
-      error_ = "MIDI: " + e.getMessage();
+      reasons += (reasons.empty() ? "" : "; ") + e.getMessage();
+      error_ = "MIDI is off: " + reasons;
       scanner_.reset();
       std::lock_guard<std::mutex> lock(out_mutex_);
       out_.reset();
@@ -63,6 +78,8 @@ RtMidiBackend::RtMidiBackend(const RtMidiSettings& settings, const Clock& clock)
 }
 
 void RtMidiBackend::open(MidiApi api) {
+  if (api == MidiApi::jack && !jack_server_running())
+    throw RtMidiError("no JACK server is running", RtMidiError::NO_DEVICES_FOUND);
   if (settings_.input) {
     scanner_ = std::make_unique<RtMidiIn>(rt_api(api), settings_.client + " scan");
     scanner_->setErrorCallback(quiet_error);
