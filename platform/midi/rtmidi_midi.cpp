@@ -33,16 +33,26 @@ size_t message_length(unsigned char status) {
   return 0;
 }
 
+// Tries to reach a JACK server: a busy one (other clients coming and going)
+// can refuse a single try.
+constexpr int kJackProbeTries = 5;
+constexpr int kJackProbeGapMs = 100;
+
 // Whether a JACK server runs, asked quietly: without one, every RtMidi call
 // on JACK would try to reach it again and print why it cannot.
 bool jack_server_running() {
   jack_set_error_function([](const char*) {});
   jack_set_info_function([](const char*) {});
-  jack_status_t status;
-  jack_client_t* c = jack_client_open("maqamkeys probe", JackNoStartServer, &status);
-  if (!c) return false;
-  jack_client_close(c);
-  return true;
+  for (int i = 0; i < kJackProbeTries; ++i) {
+    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(kJackProbeGapMs));
+    jack_status_t status;
+    jack_client_t* c = jack_client_open("maqamkeys probe", JackNoStartServer, &status);
+    if (c) {
+      jack_client_close(c);
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace
