@@ -21,6 +21,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kChunkFrames = 4096;  // frames mixed at a time between events
+// -100 dBFS: below 24-bit resolution's useful range and any listening level.
+constexpr float kSilence = 1e-5f;
 // The release button turns a song's release time of 1 into 1500 when the
 // main screen opens, where the song plays.
 constexpr double kUnsetRelease = 1, kMainScreenRelease = 1500;
@@ -143,9 +145,13 @@ bool export_wav(const fs::path& song, const fs::path& out, const WavExportSettin
   stop_key(app);
   stop_rhythm_sound(app);
   sampler.update();
-  while (clock.frames < total) {
+  // The ring-out, until every voice has ended or the sound is below
+  // hearing (a looping voice faded to 0 plays on, silent).
+  while (clock.frames < total && sampler.active_voices() > 0) {
     mix_to(std::min(total, clock.frames + kChunkFrames));
-    if (sampler.active_voices() == 0) break;
+    float peak = 0;
+    for (float x : buffer) peak = std::max(peak, std::abs(x));
+    if (peak < kSilence) break;
   }
   if (!wav.close()) {
     std::error_code ec;
