@@ -11,6 +11,7 @@
 //
 //   ./export_bench [runs]
 #include <fluidsynth.h>
+#include <sndfile.h>
 
 #include <algorithm>
 #include <cmath>
@@ -22,7 +23,6 @@
 #include <vector>
 
 #include "export/song_export.h"
-#include "platform/audio/sample_file.h"
 #include "platform/storage.h"
 #include "tools/soundbank/bank_builder.h"
 #include "tools/soundbank/instrument_bank.h"
@@ -136,15 +136,25 @@ int main(int argc, char** argv) {
     fluid.push_back(fluidsynth_render(dir / "out.mid", dir / "fluid.wav"));
   }
   const auto wav_bytes = fs::file_size(dir / "out.wav");
-  // The figure is of real sound: the level of the file written.
-  mk::Sample written;
-  mk::load_sample_file((dir / "out.wav").string(), 48000, &written);
-  double peak = 0, sum = 0;
-  for (float x : written.data) {
-    peak = std::max(peak, static_cast<double>(std::abs(x)));
-    sum += static_cast<double>(x) * x;
+  // The figure is of real sound: the level of the file written, read back.
+  double peak = 0, sum = 0, seconds = 0;
+  SF_INFO info{};
+  if (SNDFILE* f = sf_open((dir / "out.wav").string().c_str(), SFM_READ, &info)) {
+    std::vector<float> block(4096 * static_cast<size_t>(info.channels));
+    sf_count_t got, values = 0;
+    while ((got = sf_readf_float(f, block.data(), 4096)) > 0) {
+      for (sf_count_t i = 0; i < got * info.channels; ++i) {
+        const double x = block[static_cast<size_t>(i)];
+        peak = std::max(peak, std::abs(x));
+        sum += x * x;
+      }
+      values += got * info.channels;
+    }
+    sf_close(f);
+    seconds = static_cast<double>(info.frames) / info.samplerate;
+    sum = values ? sum / static_cast<double>(values) : 0;
   }
-  const double rms = written.data.empty() ? 0 : std::sqrt(sum / static_cast<double>(written.data.size()));
+  const double rms = std::sqrt(sum);
   std::printf("Export of a %.0f s song (Piano + Violin, Rast on Do, a rhythm; a note every 120 ms),\n"
               "48 kHz float stereo, %s build, %d runs, median [min]:\n", kSongSeconds,
 #ifdef NDEBUG
@@ -161,7 +171,7 @@ int main(int argc, char** argv) {
   line("maqamkeys --export song.mid", mid);
   line("FluidSynth, the exported song.mid (peer)", fluid);
   std::printf("  WAV written: %.1f MiB, %.1f s, peak %.2f, RMS %.3f\n", static_cast<double>(wav_bytes) / (1 << 20),
-              static_cast<double>(written.frames()) / 48000, peak, rms);
+              seconds, peak, rms);
   std::error_code ec;
   fs::remove_all(dir, ec);
   return 0;
