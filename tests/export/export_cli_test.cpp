@@ -1,8 +1,10 @@
 // maqamkeys --export SONG OUT from the command line: the options, a MIDI
-// file written, and every refusal said on stderr with exit code 1.
+// file written, and every refusal said on stderr with exit code 1; the MIDI
+// settings of the settings file.
 #include <sstream>
 
 #include "apps/desktop/desktop_app.h"
+#include "apps/desktop/desktop_midi.h"
 #include "apps/desktop/export_command.h"
 #include "tests/export/export_fixture.h"
 
@@ -53,6 +55,30 @@ TEST_F(ExportCli, WritesTheMidiFileOrSaysWhyNot) {
 
   EXPECT_EQ(run(song.string(), (dir_ / "cli.ogg").string(), said), 1);
   EXPECT_NE(said.find("must end in .wav, .mid or .midi"), std::string::npos) << said;
+}
+
+
+TEST_F(ExportCli, MidiSettingsComeFromTheFileAndTheCommandLineWins) {
+  const auto file = dir_ / "settings.ini";
+  write_file_atomic(file, "[midi]\nbase=60\nout=1\napi=jack\n");
+  desktop::Options o;
+  desktop::MidiSettings s = desktop::midi_settings(file, o);
+  EXPECT_EQ(s.base, 60);
+  EXPECT_TRUE(s.out);
+  EXPECT_EQ(s.api, "jack");
+  o.midi_base = 36;
+  o.midi_api = "alsa";
+  s = desktop::midi_settings(file, o);
+  EXPECT_EQ(s.base, 36);
+  EXPECT_EQ(s.api, "alsa");
+  // Values out of range or unknown keep the defaults.
+  write_file_atomic(file, "[midi]\nbase=120\nout=maybe\napi=coreaudio\n");
+  s = desktop::midi_settings(file, desktop::Options{});
+  EXPECT_EQ(s.base, 48);
+  EXPECT_FALSE(s.out);
+  EXPECT_EQ(s.api, "");
+  s = desktop::midi_settings(dir_ / "missing.ini", desktop::Options{});
+  EXPECT_EQ(s.base, 48);
 }
 
 }  // namespace
