@@ -46,7 +46,7 @@ void log_request(const httplib::Request& req, const httplib::Response& res) {
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
   char line[512];
   std::snprintf(line, sizeof line, "%s %s %s %s %d %zu %.1fms\n", stamp, req.remote_addr.c_str(), req.method.c_str(),
-                path.c_str(), res.status, res.content_length_ ? res.content_length_ : res.body.size(), ms);
+                path.c_str(), res.status, res.body.empty() ? res.content_length_ : res.body.size(), ms);
   std::lock_guard lock(log_mutex);
   std::fputs(line, stderr);
 }
