@@ -105,7 +105,7 @@ const char* const kSettingsHelp = R"(settings (also in the settings file, sectio
   --admin-token TEXT       the password of the review page /admin (none: the page is off)
   --likes-per-minute N     likes of one address a minute (60; 0 no limit), --like-burst N (30)
   --uploads-per-hour N     uploads of one address an hour (10; 0 no limit), --upload-burst N (3)
-  --threads N              requests served at once (16)
+  --threads N              connections served at once, and the most database connections (64)
   --port-file FILE         write the port into FILE once listening
 )";
 
