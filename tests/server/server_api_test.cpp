@@ -249,6 +249,29 @@ TEST_F(ServerApi, AnExistingCollectionIsImportedWithItsOlderFormatSongs) {
   EXPECT_EQ(counts(1, 7), "200 0,0,0,0,0,0,0__");
 }
 
+TEST_F(ServerApi, TwoServerProcessesShareTheDatabaseAndTheDataFolder) {
+  ServerProcess second(server, "second");
+  std::vector<std::thread> likers;
+  for (int port : {server.port(), second.port()})
+    likers.emplace_back([port] {
+      httplib::Client c("127.0.0.1", port);
+      for (int i = 0; i < 50; ++i)
+        c.Post("/quvinet/db/addscorequvi0.php", "name=1&hash=12345", "application/x-www-form-urlencoded");
+    });
+  for (auto& t : likers) t.join();
+  EXPECT_EQ(counts(0, 1), "200 100,__");
+  // A song published through one is in the other's collection at once.
+  ASSERT_EQ(second.client()
+                .Post("/quvinet/songs/bintofile.php?", "string=" + encode_base64(builtin_song(1)) + "&name=1.ini",
+                      "application/x-www-form-urlencoded")
+                ->body,
+            "1");
+  ASSERT_EQ(second.command({"review", "approve", "1"}).code, 0);
+  auto names = zip_names(server.client().Get("/quvinet/update102.zip")->body);
+  EXPECT_NE(std::find(names.begin(), names.end(), "shareFile1/arb/1.ini"), names.end());
+  EXPECT_EQ(server.client().Get("/quvinet/lastmm.php")->body, second.client().Get("/quvinet/lastmm.php")->body);
+}
+
 class ServerLimits : public ::testing::Test {
  protected:
   ServerProcess server{{"--likes-per-minute", "60", "--like-burst", "5", "--uploads-per-hour", "60",
