@@ -173,6 +173,10 @@ bool AdminPage::handle(const httplib::Request& req, const std::string& body, htt
     res.set_header("Location", note.empty() ? "/admin" : "/admin?note=" + url_encode(note));
   };
   if (path == "/admin/login" && req.method == "POST") {
+    if (!logins_.take(req.remote_addr)) {
+      login_page(res, 429, "Too many attempts; wait a minute.");
+      return true;
+    }
     auto token = form_field(parse_form(body), "token");
     if (!token || !same_secret(*token, settings_.admin_token)) {
       login_page(res, 403, "Wrong admin token.");
