@@ -142,6 +142,9 @@ std::string read_settings(std::vector<std::string>& args, Settings& s) {
   }
   args = std::move(rest);
   if (s.data.empty()) s.data = default_data_folder();
+  // The access value travels in every app's requests; the page that
+  // publishes songs needs a secret of its own.
+  if (!s.admin_token.empty() && s.admin_token == s.access_value) return "admin_token must differ from access_value";
   return "";
 }
 
