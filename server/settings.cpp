@@ -95,7 +95,7 @@ fs::path home_folder(const char* xdg, const char* fallback) {
 
 }  // namespace
 
-const char* const kSettingsHelp = R"(settings (also in the settings file, section [server], without the dashes):
+const char* const kSettingsHelp = R"(settings (also in the settings file, section [server], as port = 8377, likes_per_minute = 60 ...):
   --config FILE            the settings file (default: $XDG_CONFIG_HOME/maqamkeys-server/server.ini)
   --bind ADDRESS           the address to listen on (127.0.0.1)
   --port N                 the port (8377; 0 picks a free one)
