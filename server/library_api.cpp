@@ -109,6 +109,11 @@ bool LibraryApi::handle(const httplib::Request& req, const std::string& body, ht
   const std::string path = library_path(req.path);
   const bool get = req.method == "GET" || req.method == "HEAD";
   const bool post = req.method == "POST";
+  // An access value in the query is checked too, whatever the request.
+  if (req.has_param("hash") && !same_secret(req.get_param_value("hash"), settings_.access_value)) {
+    reply(res, 403, "wrong access value");
+    return true;
+  }
   if (path == "/quvinet/lastmm.php" && get) {
     reply(res, 200, library_.store().stamp());
     return true;

@@ -131,6 +131,8 @@ TEST_F(ServerApi, AWrongAccessValueIsRefusedAndChangesNothing) {
   EXPECT_EQ(like("/quvinet/db/addscorequvi0.php", 1, "123456"), 403);
   auto r = post("/quvinet/db/addscorequvi0.php", "name=1");
   EXPECT_EQ(r->status, 403);
+  EXPECT_EQ(server.client().Get("/quvinet/lastmm.php?hash=1")->status, 403);
+  EXPECT_EQ(server.client().Get("/quvinet/lastmm.php?hash=12345")->status, 200);
   EXPECT_EQ(counts(0, 2), "200 0,0__");
   EXPECT_EQ(server.log().find("12345"), std::string::npos) << "the access value is never logged";
 }
