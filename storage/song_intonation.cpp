@@ -26,8 +26,12 @@ void write_song_intonation(App& app, IniFile& f) {
 }
 
 void read_song_intonation(App& app, const IniFile& f) {
+  if (!f.has_section(kIntonationSection)) {
+    song_default_intonation(app);
+    return;
+  }
   Intonation in;
-  if (f.has_section(kIntonationSection)) {
+  {
     Intonation stored;
     stored.system = f.read_string(kIntonationSection, "System", kDefaultSystem);
     stored.builtin = false;  // the stored values, not the system's of today
@@ -43,6 +47,12 @@ void read_song_intonation(App& app, const IniFile& f) {
     if (ok) in = stored;
     else app.pf.log("song intonation out of range: the default is used");
   }
+  in.family = app.intonation.family;
+  app.intonation = in;
+}
+
+void song_default_intonation(App& app) {
+  Intonation in;
   in.family = app.intonation.family;
   app.intonation = in;
 }

@@ -164,6 +164,23 @@ TEST_F(IntonationTest, ASongKeepsItsIntonationAcrossARestart) {
   EXPECT_EQ(sound_pitch(2), 0.9715318);
 }
 
+TEST_F(IntonationTest, ASongOfTheOlderLayoutOpensWithTheDefault) {
+  // Header, 24 flag and ratio pairs (C#1 lowered), one note.
+  std::vector<std::string> lines = {"Someone__3", "Old Song", "none", "1/2/2015."};
+  for (int n = 1; n <= 24; ++n) {
+    lines.push_back(n == 2 ? "1" : "0");
+    lines.push_back(n == 2 ? "0.9715318" : "1");
+  }
+  lines.insert(lines.end(), {"1", "0.5"});
+  storage().write_lines("Old.ini", lines);
+  ASSERT_EQ(choose_intonation(app(), "AEU"), "");
+  app().select = "Old";
+  load(app());
+  EXPECT_TRUE(app().intonation.is_default());
+  EXPECT_EQ(sound_pitch(15), 0.9715318);
+  EXPECT_EQ(sound_pitch(2), 1.0);
+}
+
 TEST_F(IntonationTest, AStoredIntonationOutOfRangeOpensAsTheDefault) {
   storage().write_text("Odd.ini",
                        "[Piano_2.0]\nVersion=v2.0\n[Tone]\nKey2Tone=0.9715318\n[Intonation]\nSystem=x\n"
