@@ -2,14 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <system_error>
 
 #include "core/layout.h"
 #include "core/navigation.h"
+#include "library/collection_install.h"
 #include "performance/grid.h"
 #include "platform/ini.h"
-#include "platform/zip.h"
 #include "storage/song_file.h"
 #include "text/arabic_shaping.h"
 #include "tuning/tuning.h"
@@ -24,8 +22,8 @@ namespace {
 constexpr int kLikeTimer = 0, kDownloadTimer = 1, kInstallTimer = 2, kSheetOpenTimer = 3, kSheetCloseTimer = 4;
 constexpr int kInstallFirstFrames = 50, kInstallRetryFrames = 20;
 constexpr int kSheetOpenFrames = 11, kSheetCloseFrames = 55;
-// Where a downloaded online collection is unpacked before it replaces the
-// page's folder.
+// Where a downloaded online collection is unpacked before its song files
+// go into the page's folder.
 constexpr const char* kStaging = "update102_unpack";
 constexpr const char* kOnlineZip = "update102.zip";
 
@@ -122,30 +120,6 @@ void update_o::start_sheet_download(const LabRow& row) {
   if (auto* c = cancel()) c->visible = true;
 }
 
-bool update_o::install_online_collection() {
-  // The packed collection comes from outside: it is unpacked into a folder
-  // of its own, and only its "shareFile1" folder replaces the page's folder,
-  // so that it cannot overwrite the user's songs or settings.
-  Storage& st = app.storage();
-  st.remove_folder(kStaging);
-  int files = extract_zip(st, kOnlineZip, kStaging);
-  std::string unpacked = std::string(kStaging) + "/shareFile1";
-  bool ok = files > 0 && st.exists(unpacked + "/arb");
-  if (ok) {
-    auto from = st.resolve(unpacked);
-    auto to = st.resolve("shareFile1");
-    ok = from && to;
-    if (ok) {
-      st.remove_folder("shareFile1");
-      std::error_code ec;
-      std::filesystem::rename(*from, *to, ec);
-      ok = !ec;
-    }
-  }
-  st.remove_folder(kStaging);
-  return ok;
-}
-
 void update_o::install_step() {
   if (!downloaded_ || !app.storage().exists(kOnlineZip)) {
     if (updating_) set_timer(kInstallTimer, kInstallRetryFrames);
@@ -153,7 +127,7 @@ void update_o::install_step() {
   }
   downloaded_ = false;  // one install per download
   updating_ = false;
-  if (!install_online_collection()) {
+  if (!install_collection(app.storage(), kOnlineZip, kStaging, "shareFile1")) {
     runtime().log("Extraction Failed!");
     return;
   }

@@ -47,7 +47,6 @@ class update_o : public Button {
   void send_like_counts();
   void start_update_download();
   void install_step();
-  bool install_online_collection();
   load_lab_music* list();
   Cancel* cancel();
 

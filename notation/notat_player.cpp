@@ -5,6 +5,7 @@
 #include "notation/smbl.h"
 #include "performance/grid.h"
 #include "performance/player.h"
+#include "rhythm/rhythm_playback.h"
 #include "tuning/key_pitch.h"
 
 namespace mk {
@@ -87,7 +88,7 @@ void play_notat::create() {
   sprite_ = app.draw().sprite("btn_play_small");
   stop_key(app);
   stop_rhythm_sound(app);
-  app.eqaafix = app.stekaaa;
+  take_pending_offset(app);
 }
 
 void play_notat::draw() {

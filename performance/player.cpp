@@ -118,7 +118,7 @@ void background_player_step(App& app) {
 
 void play::create() {
   sprite_ = app.draw().sprite("btn_play");
-  app.eqaafix = app.stekaaa;
+  take_pending_offset(app);
 }
 
 void play::touch_pressed(int, const TouchPoint& p) {

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/byte_order_mark.h"
+
 namespace mk {
 
 namespace {
@@ -41,6 +43,7 @@ std::optional<double> parse_number(std::string_view text) {
 }
 
 IniDocument IniDocument::parse(std::string_view text) {
+  text = skip_byte_order_mark(text);
   IniDocument doc;
   Section* current = nullptr;
   size_t i = 0;

@@ -93,6 +93,7 @@ void Runtime::apply_screen_change() {
       o->destroy();
     }
   objects_.clear();
+  down_here_.fill(false);
   screen_ = pending_screen_;
   auto it = std::find_if(screens_.begin(), screens_.end(),
                          [&](const ScreenDef& s) { return s.name == screen_; });
@@ -129,6 +130,14 @@ void Runtime::run_frame() {
   in_frame_ = true;
 
   touches_ = platform_.input.snapshot();
+  for (int t = 0; t < kTouchPoints; ++t) {
+    TouchPoint& p = touches_[t];
+    if (p.pressed) down_here_[t] = true;
+    if (p.released) {
+      p.released = down_here_[t];
+      down_here_[t] = false;
+    }
+  }
 
   each(objects_, [&](Object& o) {
     for (int i = 0; i < Object::kTimers; ++i) {

@@ -9,7 +9,10 @@
 //   3. touch events, for each touch point 0..2: touch_pressed (a new touch
 //      anywhere), touch_released (a finger lifted anywhere), touch_held (the
 //      finger is down), then the same on the objects whose area holds the
-//      point: pressed_on, released_on, held_on;
+//      point: pressed_on, released_on, held_on. A lift counts only for a
+//      touch that went down while the current screen was open: a finger put
+//      down on an earlier screen (or before a restart) lifts unseen, with no
+//      release event and no released flag in touches();
 //   4. step;
 //   5. asynchronous events (network replies, dialog answers), each offered to
 //      every object; an object keeps the handles it asked for;
@@ -23,6 +26,7 @@
 // the frame.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -138,7 +142,8 @@ class Runtime {
   int frame_rate() const { return frame_rate_; }
   void set_frame_rate(int fps) { frame_rate_ = fps > 0 ? fps : 60; }
 
-  // The touch snapshot of the current frame.
+  // The touch snapshot of the current frame, lifts of touches that went
+  // down on an earlier screen taken out.
   const TouchSnapshot& touches() const { return touches_; }
 
   void log(const std::string& line) { platform_.log(line); }
@@ -154,6 +159,8 @@ class Runtime {
   bool change_pending_ = false;
   std::vector<std::unique_ptr<Object>> objects_;
   TouchSnapshot touches_{};
+  // Per touch point: it went down while the current screen was open.
+  std::array<bool, kTouchPoints> down_here_{};
   long long frame_ = 0;
   int frame_rate_ = 60;
   bool in_frame_ = false;

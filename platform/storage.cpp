@@ -6,6 +6,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/byte_order_mark.h"
 
 namespace mk {
 
@@ -129,10 +130,10 @@ std::optional<std::vector<std::string>> Storage::read_lines(std::string_view pat
   if (!text) return std::nullopt;
   std::vector<std::string> lines;
   size_t i = 0;
-  const std::string& t = *text;
+  const std::string_view t = skip_byte_order_mark(*text);
   while (i < t.size()) {
     size_t j = t.find('\n', i);
-    if (j == std::string::npos) j = t.size();
+    if (j == std::string_view::npos) j = t.size();
     size_t end = j;
     if (end > i && t[end - 1] == '\r') --end;
     lines.emplace_back(t.substr(i, end - i));

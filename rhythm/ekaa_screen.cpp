@@ -39,19 +39,25 @@ void ekaat_o::create() {
 void ekaat_o::build_labels() { rhythm_name_table(app, app.sel_ekaaa, labels_); }
 
 void ekaat_o::touch_pressed(int, const TouchPoint& p) {
-  const int s = ekaa_cell_index(app.eqaatpg, ekaa_cell_at(p.x, p.y));
-  if (s >= 0) {
-    start_rhythm(app, s, false);
-    if (sele_ >= 0) {
-      app.sel_ekaaa[static_cast<size_t>(sele_)] = s;
-      write_quick_slot(app, "ekaaa", sele_, s);
-      build_labels();
-      sele_ = -1;
-    }
-  }
+  // The quick slots lie over the ends of the last cells: a touch there is
+  // the slot's alone.
   for (int i = 0; i < 4; ++i) {
     const Rect r = rp::slot(i);
-    if (p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h) sele_ = sele_ == i ? -1 : i;
+    if (p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h) {
+      sele_ = sele_ == i ? -1 : i;
+      return;
+    }
+  }
+  const int s = ekaa_cell_index(app.eqaatpg, ekaa_cell_at(p.x, p.y));
+  if (s < 0) return;
+  start_rhythm(app, s, false);
+  // The rhythm now runs from the picker: the toggle shows it and stops it.
+  app.ekaaaSTOP = 1;
+  if (sele_ >= 0) {
+    app.sel_ekaaa[static_cast<size_t>(sele_)] = s;
+    write_quick_slot(app, "ekaaa", sele_, s);
+    build_labels();
+    sele_ = -1;
   }
 }
 
@@ -112,7 +118,10 @@ void ekaa_stop::released_on(int, const TouchPoint&) {
   if (r == kNoSound) return;  // no rhythm (-1) or a number outside the catalogue
   if (app.ekaaaSTOP == 0) {
     app.ekaaaSTOP = 1;
-    // The gain and pitch it was last given stay with the sound.
+    // A rhythm still looping (started from a quick slot) starts again: it
+    // never sounds twice. The gain and pitch it was last given stay with
+    // the sound.
+    app.sound().stop(r);
     app.ssound_ = app.sound().play(r, true);
   } else {
     app.ekaaaSTOP = 0;

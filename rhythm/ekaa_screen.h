@@ -16,9 +16,10 @@ int ekaa_cell_index(int page, int q);
 int ekaa_cell_at(float x, float y);
 
 // ekaat_o: the controller. On entry no slot is chosen; a new touch on a cell
-// starts its rhythm and stores it into the chosen slot; a new touch on a slot
-// chooses it (or, when it is chosen, unchooses it). Runs the background
-// player every frame and draws the slots with their labels.
+// starts its rhythm left running (ekaaaSTOP 1) and stores it into the chosen
+// slot; a new touch on a slot chooses it (or, when it is chosen, unchooses
+// it), and only that: the slots cover the ends of the last cells. Runs the
+// background player every frame and draws the slots with their labels.
 class ekaat_o : public AppObject {
  public:
   using AppObject::AppObject;
@@ -68,7 +69,8 @@ class page2_1_o1 : public Button {
 };
 
 // The rhythm toggle (a finger lifted on it), while there is a rhythm: starts
-// it left running (ekaaaSTOP 1) or stops every sound.
+// it left running (ekaaaSTOP 1; a copy still looping is stopped first) or
+// stops every sound.
 class ekaa_stop : public Button {
  public:
   explicit ekaa_stop(App& app);

@@ -68,6 +68,10 @@ bool rhythm_at_offset(App& app, double elapsed_ms, bool full_speed_only) {
 
 void arm_rhythm(App& app) { app.stekaaa = app.eqaafix; }
 
+void take_pending_offset(App& app) {
+  if (app.stekaaa > 0) app.eqaafix = app.stekaaa;
+}
+
 void drop_rhythm(App& app) {
   app.ekaaa = -1;
   app.stekaaa = 0;

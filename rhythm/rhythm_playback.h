@@ -34,6 +34,11 @@ void set_rhythm_speed(App& app, double speed);
 bool rhythm_at_offset(App& app, double elapsed_ms, bool full_speed_only);
 // Arms the offset again at a playback start: stekaaa = eqaafix.
 void arm_rhythm(App& app);
+// A screen with a play control opening: a pending offset (a rhythm started
+// in the picker) becomes the performance's offset, eqaafix = stekaaa. An
+// offset used up by a playback (stekaaa 0) leaves eqaafix as it is, so the
+// next playback still starts the rhythm.
+void take_pending_offset(App& app);
 // Drops the rhythm at a recording start: ekaaa -1, no offset, and offsets
 // counted from now.
 void drop_rhythm(App& app);

@@ -95,6 +95,9 @@ void read_document(App& app, const std::string& path, bool trim_rows) {
   app.S_vol = finite_or(f.read_real("ekaaa", "S_vol", 1), 1);
   app.ES_vol = finite_or(f.read_real("ekaaa", "ES_vol", 1), 1);
   app.stekaaa = finite_or(f.read_real("ekaaa", "st", 0), 0);
+  // The song's own offset, also when it has none (0): an offset kept from
+  // the song before must not start this song's rhythm.
+  app.eqaafix = app.stekaaa;
 
   // Cells: every "k-r" key of Keis with k in 0..24 and r below MaxRow. The
   // grid has at least MaxRow rows, as after a recording.

@@ -8,7 +8,6 @@
 #include "performance/player.h"
 #include "platform/ini.h"
 #include "storage/song_file.h"
-#include "text/arabic_shaping.h"
 
 namespace mk {
 
@@ -86,11 +85,7 @@ void mysongs_o::stop_button() {
 
 void mysongs_o::delete_button() {
   if (PLAYsel < 0 || PLAYsel >= kTakeSlots || str[static_cast<size_t>(PLAYsel)].empty()) return;
-  if (question != kNoHandle) return;
-  question_slot_ = PLAYsel;
-  const std::string& name = str[static_cast<size_t>(PLAYsel)];
-  question = app.pf.dialogs.question(app.lang == 2 ? "هل تريد حذف التسجيل " + adjust_arabic_text(std::string_view(name)) + "؟"
-                                                   : "Are you sure DELETE " + adjust_arabic_text(std::string_view(name)));
+  delete_slot(PLAYsel);
 }
 
 void mysongs_o::delete_slot(int n) {
@@ -113,15 +108,6 @@ void mysongs_o::delete_slot(int n) {
     VoicePlayStop_(app);
     app.sound().stop_all();
   }
-}
-
-void mysongs_o::async(const AsyncEvent& e) {
-  if (e.kind != AsyncKind::dialog || question == kNoHandle || e.handle != question) return;
-  question = kNoHandle;
-  const int n = question_slot_;
-  question_slot_ = -1;
-  if (e.answer != DialogAnswer::yes || n < 0 || n >= kTakeSlots || str[static_cast<size_t>(n)].empty()) return;
-  delete_slot(n);
 }
 
 void mysongs_o::step() {

@@ -1,7 +1,6 @@
 // The voice recorder's takes mysongs_r: up to 16 saved takes in a 4 x 4 grid
 // (slot 0 top right); a tap plays one over the song it was sung over, stop
-// halts it and keeps it selected, delete removes the selected take after a
-// question.
+// halts it and keeps it selected, delete removes the selected take at once.
 #pragma once
 
 #include <array>
@@ -19,7 +18,6 @@ class mysongs_o : public AppObject {
   void create() override;
   void touch_pressed(int, const TouchPoint& p) override;
   void step() override;
-  void async(const AsyncEvent& e) override;
   void draw() override;
   void destroy() override;
 
@@ -31,12 +29,10 @@ class mysongs_o : public AppObject {
   std::array<std::string, kTakeSlots> son;
   int PLAY = 0;
   int PLAYsel = -1;
-  Handle question = kNoHandle;
 
  private:
   void delete_slot(int n);
 
-  int question_slot_ = -1;
   PictureId bg_ = kNoPicture, hi_ = kNoPicture, stop_ = kNoPicture, delete_ = kNoPicture;
 };
 

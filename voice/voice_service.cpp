@@ -69,12 +69,12 @@ void VoicePlayStop_(App& app) {
 std::string take_name_problem(std::string_view typed, std::string_view shaped) {
   if (typed.empty() || shaped.empty()) return "empty";
   if (typed.size() > kMaxTakeNameBytes || shaped.size() > kMaxTakeNameBytes) return "too long";
-  for (std::string_view s : {typed, shaped}) {
+  // A take name is only a value of the take list (the take files have fixed
+  // names), so "/", "\" and ".." are fine; a control character would not
+  // come back from the list as it was typed.
+  for (std::string_view s : {typed, shaped})
     for (unsigned char c : s)
       if (c < 0x20 || c == 0x7f) return "control character";
-    if (s.find('/') != std::string_view::npos || s.find('\\') != std::string_view::npos) return "separator";
-    if (s.find("..") != std::string_view::npos) return "\"..\"";
-  }
   return "";
 }
 

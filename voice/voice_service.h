@@ -53,7 +53,7 @@ bool VoicePlayStart_(App& app, const std::string& path);
 void VoicePlayStop_(App& app);
 
 // Why a typed take name (as typed, and shaped) may not be stored; "" when it
-// may: empty, a control character, "/" or "\", "..", or too long.
+// may: empty, a control character, or too long.
 std::string take_name_problem(std::string_view typed, std::string_view shaped);
 
 }  // namespace mk

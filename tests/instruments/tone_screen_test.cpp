@@ -192,6 +192,26 @@ TEST_F(ToneScreen, ButtonsShowTheirLanguagePicture) {
   }
 }
 
+// A finger held on C1 while another opens the picker lifts onto the back
+// control unseen: the picker stays open until a touch made there.
+TEST_F(ToneScreen, AFingerFromTheMainScreenDoesNotLiftOnTheBackControl) {
+  app().goto_screen(screens::main);
+  frames(1);
+  ASSERT_TRUE(ip::kBack.contains(45, 650));
+  down(0, 45, 650);
+  frames(1);
+  const Rect go = layout::main_screen::kGotoTone.r;
+  tap(static_cast<float>(go.cx()), static_cast<float>(go.cy()), 1);
+  frames(1);
+  ASSERT_EQ(app().screen(), screens::tone);
+  lift(0);
+  frames(2);
+  EXPECT_EQ(app().screen(), screens::tone);
+  tap_rect(ip::kBack);
+  frames(1);
+  EXPECT_EQ(app().screen(), screens::main);
+}
+
 // Leaving: one frame after the lift on the back control every preview is
 // stopped and the main screen opens; the background goes with the screen.
 TEST_F(ToneScreen, LeavingStopsThePreviews) {

@@ -313,6 +313,43 @@ TEST_F(LabTest, UpdateDownloadsAndInstallsTheOnlineCollectionSafely) {
   EXPECT_FALSE(app().rt.find<Cancel>()->visible);
 }
 
+// An install puts the collection's song files over the ones in place: older
+// songs beyond the new ones stay. A zip with files but none of the page's
+// folder installs nothing new and is no failure; its files go nowhere.
+TEST_F(LabTest, AnInstallKeepsOlderSongsAndFailsOnlyOnAnEmptyZip) {
+  ASSERT_TRUE(storage().make_folder("shareFile1/arb"));
+  for (int n = 1; n <= 3; ++n)
+    ASSERT_TRUE(storage().write_text("shareFile1/arb/" + std::to_string(n) + ".ini",
+                                     song_text("Old" + std::to_string(n), "P", 1, "Rast")));
+  enter_lab(1);
+  host().net.queue_reply({"POST", kLikeCounts, true, 200, "0__0"});
+  frames(3);
+  auto update_with = [&](const std::string& zip) {
+    upd().stst = 0;
+    Rect u = lay::kBottom[2].r;
+    tap(static_cast<float>(u.cx()), static_cast<float>(u.cy()));
+    frames(1);
+    host().net.queue_reply({"DOWNLOAD", "//quvinet//update102.zip", true, 200, zip});
+    frames(3);
+    host().net.queue_reply({"POST", kLikeCounts, true, 200, "0__0"});  // closes the overlay
+    frames(3);
+  };
+  update_with(zip_bytes({{"shareFile1/arb/1.ini", song_text("New1", "P", 2, "Kurd")}}));
+  EXPECT_EQ(upd().stst, 1);
+  EXPECT_EQ(ini_value(list_file(1), "tt", "maxmax0"), 3);
+  IniFile list(storage(), list_file(1));
+  EXPECT_EQ(list.read_string("tt", "t0_0", ""), "New1");
+  EXPECT_EQ(list.read_string("tt", "t0_2", ""), "Old3");
+  list.close();
+
+  update_with(zip_bytes({{"readme.txt", "x"}}));
+  EXPECT_EQ(upd().stst, 1);
+  EXPECT_EQ(std::find(host().log_lines.begin(), host().log_lines.end(), "Extraction Failed!"), host().log_lines.end());
+  EXPECT_FALSE(storage().exists("readme.txt"));
+  EXPECT_EQ(ini_value(list_file(1), "tt", "maxmax0"), 3);
+  EXPECT_TRUE(storage().exists("shareFile1/arb/2.ini"));
+}
+
 TEST_F(LabTest, AnUnreadableCollectionLogsAndWaitsForCancel) {
   enter_lab(1);
   Rect u = lay::kBottom[2].r;

@@ -211,6 +211,32 @@ INSTANTIATE_TEST_SUITE_P(Speeds, PlayerRhythm,
                          ::testing::Values(RhythmCase{100, true}, RhythmCase{80, false},
                                            RhythmCase{150, false}));
 
+// A playback uses up stekaaa. Visiting a screen with a play control and
+// coming back keeps the performance's offset: the next playback starts the
+// rhythm again.
+TEST_F(Player, AnOffsetUsedByAPlaybackSurvivesAVisitToAnotherScreen) {
+  const int number = 377 + 7;
+  for (const char* screen : {screens::ekaa, screens::notat, screens::record, screens::tone}) {
+    SCOPED_TRACE(screen);
+    lay({{0, {100, 200}}}, 2);
+    app().ekaaa = number;
+    app().eqaafix = 1000;
+    app().stekaaa = 0;
+    start_playback();
+    ASSERT_TRUE(frames_while_not([&] { return app().PKS == 0; }));
+    ASSERT_EQ(app().stekaaa, 0);
+    app().goto_screen(screen);
+    frames(2);
+    app().goto_screen(screens::main);
+    frames(1);
+    EXPECT_EQ(app().eqaafix, 1000);
+    host().sound.take_log();
+    start_playback();
+    ASSERT_TRUE(frames_while_not([&] { return app().PKS == 0; }));
+    EXPECT_EQ(calls("play", rhythm_resource_name(number)).size(), 1u);
+  }
+}
+
 TEST_F(Player, EnteringTheScreenTakesThePendingOffset) {
   app().goto_screen(screens::tone);
   frames(1);

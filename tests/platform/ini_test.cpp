@@ -19,6 +19,16 @@ TEST(IniDocument, ReadsSectionsKeysQuotesAndDefaults) {
   EXPECT_FALSE(doc.has_section("Tone"));
 }
 
+// A byte-order mark that an editor put at the start is not part of the
+// first line; anywhere else it is text.
+TEST(IniDocument, ALeadingByteOrderMarkIsSkipped) {
+  auto doc = IniDocument::parse("\xEF\xBB\xBF[Piano_2.0]\nVersion=v2.0\n[t]\nk=\xEF\xBB\xBFv\n");
+  EXPECT_TRUE(doc.has_section("Piano_2.0"));
+  EXPECT_EQ(doc.read_string("t", "k", ""), "\xEF\xBB\xBFv");
+  auto keys = IniDocument::parse("\xEF\xBB\xBFk=1\n");
+  EXPECT_EQ(keys.read_real("", "k", -1), 1);
+}
+
 TEST(IniDocument, DamagedTextReadsAsFarAsItCan) {
   const char* damaged[] = {"[vv\nv=1\n[ok]\nk=2\n", "\x01\x02[\xff]\n==\n=x\n[ok]\nk=2",
                            "[ok]\nk=2\n[", "k=0\n[ok]\nk=2\n\0garbage"};

@@ -21,6 +21,9 @@ struct Probe : Object {
   void touch_pressed(int, const TouchPoint&) override { note("pressed"); }
   void pressed_on(int, const TouchPoint&) override { note("pressed_on"); }
   void released_on(int, const TouchPoint&) override { note("released_on"); }
+  void touch_released(int t, const TouchPoint&) override {
+    note("released" + std::to_string(t) + (runtime().touches()[static_cast<size_t>(t)].released ? "" : "?"));
+  }
   void step() override {
     note("step");
     if (!go_to.empty()) runtime().goto_screen(go_to);
@@ -92,6 +95,37 @@ TEST_F(RuntimeTest, TouchEventsComeInTheFrameAfterTheTouchAndHitTheArea) {
   EXPECT_EQ(count("a:released_on@2"), 1u);
   EXPECT_EQ(count("a:pressed@3"), 1u);
   EXPECT_EQ(count("a:pressed_on@3"), 0u);
+}
+
+// A finger put down before the screen opened (or before it restarted) lifts
+// unseen there; one put down on the screen lifts as usual.
+TEST_F(RuntimeTest, ALiftCountsOnlyForATouchThatWentDownOnTheScreen) {
+  define("a");
+  define("b");
+  host.runtime().goto_screen("a");
+  host.frames(1);
+  host.input.down(0, 50, 50);
+  host.frames(1);
+  host.runtime().goto_screen("b");
+  host.frames(1);
+  host.input.down(1, 60, 60);
+  host.frames(1);
+  log.clear();
+  host.input.up(0);
+  host.input.up(1);
+  host.frames(1);
+  EXPECT_EQ((std::vector<std::string>{"b:released1@4", "b:released_on@4", "b:step@4", "b:draw@4"}), log);
+  EXPECT_FALSE(host.runtime().touches()[0].released);
+
+  host.input.down(0, 50, 50);
+  host.frames(1);
+  host.runtime().restart_screen();
+  host.frames(1);
+  log.clear();
+  host.input.up(0);
+  host.frames(1);
+  EXPECT_EQ(count("b:released_on@7"), 0u);
+  EXPECT_EQ(count("b:released0@7"), 0u);
 }
 
 TEST(HeadlessInput, ATapBetweenTwoFramesIsPressedThenReleased) {

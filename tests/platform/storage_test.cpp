@@ -33,6 +33,8 @@ TEST(Storage, LinesAndBase64) {
   EXPECT_TRUE(storage.write_lines("w.txt", {"a", ""}));
   EXPECT_EQ(*storage.read_text("w.txt"), "a\n\n");
   EXPECT_FALSE(storage.read_lines("missing.txt"));
+  storage.write_text("bom.txt", "\xEF\xBB\xBFone\ntwo");  // as some editors write
+  EXPECT_EQ(*storage.read_lines("bom.txt"), (std::vector<std::string>{"one", "two"}));
   storage.write_text("b.bin", std::string("Ma\0", 3));
   EXPECT_EQ(*storage.base64("b.bin"), "TWEA");
   EXPECT_EQ(encode_base64("M"), "TQ==");

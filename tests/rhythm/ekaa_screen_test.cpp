@@ -7,6 +7,7 @@
 #include "platform/ini.h"
 #include "rhythm/ekaa_screen.h"
 #include "rhythm/rhythm_catalogue.h"
+#include "rhythm/rhythm_playback.h"
 #include "tests/support/app_fixture.h"
 
 namespace mk::test {
@@ -28,6 +29,12 @@ class EkaaScreen : public AppTest {
   void tap_rect(const Rect& r) { tap(static_cast<float>(r.cx()), static_cast<float>(r.cy())); }
   void tap_cell(int q) { tap_rect(rp::cell(q)); }
   bool playing(int number) { return app().sound().playing(app().sound().sound(rhythm_resource_name(number))); }
+  int copies(int number) {
+    const SoundId r = app().sound().sound(rhythm_resource_name(number));
+    int n = 0;
+    for (const auto& i : host().sound.instances()) n += i.sound == r ? 1 : 0;
+    return n;
+  }
 };
 
 TEST_F(EkaaScreen, CellsStartTheirPagesRhythms) {
@@ -117,6 +124,36 @@ TEST_F(EkaaScreen, ToggleStartsAndStopsTheCurrentRhythm) {
   tap_cell(0);
   tap_rect(rp::kStopAll);
   EXPECT_FALSE(playing(377));
+}
+
+// One rhythm never sounds twice: started by a cell, the toggle stops it;
+// left looping from a main-screen quick slot, the toggle starts it afresh.
+TEST_F(EkaaScreen, TheToggleNeverStartsASecondCopy) {
+  tap_cell(0);
+  EXPECT_EQ(copies(377), 1);
+  EXPECT_EQ(app().ekaaaSTOP, 1);
+  tap_rect(rp::kToggle);
+  EXPECT_EQ(copies(377), 0);
+  EXPECT_EQ(app().ekaaaSTOP, 0);
+  start_rhythm(app(), 3, true);
+  tap_rect(rp::kToggle);
+  EXPECT_EQ(copies(380), 1);
+  EXPECT_EQ(app().ekaaaSTOP, 1);
+}
+
+// Quick slot 0 covers the right end of cell 29: a touch there chooses the
+// slot and starts nothing; left of the slot the cell answers.
+TEST_F(EkaaScreen, ATouchOnAQuickSlotIsTheSlotsAlone) {
+  app().ekaaa = -1;
+  ASSERT_EQ(ekaa_cell_at(620, 650), 29);
+  tap(620, 650);
+  EXPECT_EQ(ctl().sele(), 0);
+  EXPECT_EQ(app().ekaaa, -1);
+  EXPECT_EQ(copies(377 + 29), 0);
+  tap(static_cast<float>(rp::cell(29).x + 20), 650);
+  EXPECT_EQ(app().ekaaa, 377 + 29);
+  EXPECT_EQ(app().sel_ekaaa[0], 29);
+  EXPECT_EQ(ctl().sele(), -1);
 }
 
 }  // namespace

@@ -295,6 +295,7 @@ TEST_F(ReadTest, AbsentKeysTakeTheDefaults) {
   app().S_vol = 0.2;
   app().ES_vol = 0.9;
   app().stekaaa = 77;
+  app().eqaafix = 3500;
   lower_key(app(), 4);
   write_file("Bare.ini", "[Piano_2.0]\nVersion=v2.0\n");
   app().select = "Bare";
@@ -310,6 +311,7 @@ TEST_F(ReadTest, AbsentKeysTakeTheDefaults) {
   EXPECT_DOUBLE_EQ(app().S_vol, 1);
   EXPECT_DOUBLE_EQ(app().ES_vol, 1);
   EXPECT_DOUBLE_EQ(app().stekaaa, 0);
+  EXPECT_DOUBLE_EQ(app().eqaafix, 0);  // the song's own offset, not the one before
   EXPECT_EQ(app().keytone[4], 1);  // no Tone entry: natural
   EXPECT_EQ(app().dateforshare, "22/12/2026.");
 }
@@ -344,6 +346,33 @@ TEST_F(ReadTest, LibrarySongTrimsRowsLocalSongKeepsThem) {
   loadARB(app());
   EXPECT_EQ(app().MaxRow, 12);
   EXPECT_EQ(grid_cell(app(), 10, 5), 2000);
+}
+
+// A song file that an editor saved with a byte-order mark is still a song
+// of the current format, local or from the library.
+TEST_F(ReadTest, AByteOrderMarkDoesNotMakeALegacySong) {
+  const std::string doc =
+      "\xEF\xBB\xBF[Piano_2.0]\nVersion=v2.0\n[Tool]\nMusic InstroName=Violin\n"
+      "[Prefs]\nMusic Time=4.5\nMusic Row=2\n[Keis]\n3-0=700\n3-1=900\n";
+  write_file("Bom.ini", doc);
+  ASSERT_TRUE(storage().make_folder("shareFile0/arb"));
+  write_file("shareFile0/arb/3.ini", doc);
+  for (bool library : {false, true}) {
+    SCOPED_TRACE(library);
+    app().snd = "Piano";
+    grid_clear(app());
+    if (library) {
+      app().Name = "3";
+      app().pageonline = 0;
+      loadARB(app());
+    } else {
+      app().select = "Bom";
+      load(app());
+    }
+    EXPECT_EQ(app().snd, "Violin");
+    EXPECT_DOUBLE_EQ(app().music_time, 4.5);
+    EXPECT_EQ(grid_cell(app(), 1, 3), 900);
+  }
 }
 
 TEST_F(ReadTest, MissingFileChangesNothing) {

@@ -334,10 +334,24 @@ TEST_F(Recorder, WithEverySlotUsedANewTakeReplacesSlot15) {
   EXPECT_NE(storage().read_text(take_file(15)).value_or("old"), "old");
 }
 
-TEST_F(Recorder, UnsafeTakeNamesAreRefusedWithAMessage) {
+// A take name is only a value of the take list: any name is kept as typed
+// (shaped), "/", "\" and ".." included, an Arabic title ending in an
+// ellipsis too. Only a name that would not come back from the list as typed
+// is refused, with a message.
+TEST_F(Recorder, TakeNamesAreKeptAsValues) {
+  const std::vector<std::string> kept = {"a/b", "..", "back\\slash", "\u064a\u0627 \u0644\u064a\u0644...", " [x]=1 "};
+  for (size_t n = 0; n < kept.size(); ++n) {
+    SCOPED_TRACE(kept[n]);
+    open_recorder();
+    record_take();
+    save_take(kept[n]);
+    EXPECT_EQ(app().screen(), screens::mysongs);
+    EXPECT_EQ(list_value("PL", static_cast<int>(n)), adjust_arabic_text(std::string_view(kept[n])));
+    EXPECT_TRUE(storage().exists(take_file(static_cast<int>(n))));
+  }
   open_recorder();
   record_take();
-  for (const std::string& name : std::vector<std::string>{"a/b", "..", "x\ny=1", "back\\slash", "tab\there", std::string(201, 'n')}) {
+  for (const std::string& name : std::vector<std::string>{"x\ny=1", "tab\there", std::string(201, 'n')}) {
     SCOPED_TRACE(name);
     press(layout::voice::kSave);
     host().dialogs.answer(DialogAnswer::ok, name);
@@ -347,7 +361,7 @@ TEST_F(Recorder, UnsafeTakeNamesAreRefusedWithAMessage) {
     EXPECT_EQ(host().dialogs.open().back().type, "message");
     host().dialogs.answer(DialogAnswer::ok);
     frames(1);
-    EXPECT_FALSE(storage().exists(kTakeList));
+    EXPECT_EQ(list_value("PL", static_cast<int>(kept.size())), "<none>");
     EXPECT_TRUE(storage().exists(kCurrentTake));
   }
 }

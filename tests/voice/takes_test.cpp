@@ -95,29 +95,25 @@ TEST_F(Takes, StopKeepsTheSelectionAndTheNextTapOnlyClearsIt) {
   EXPECT_EQ(takes().PLAYsel, 1);
 }
 
-TEST_F(Takes, DeleteAsksAndOnlyYesRemovesTheTake) {
+// Delete removes the selected take at once, with no question; with nothing
+// selected it does nothing.
+TEST_F(Takes, DeleteRemovesTheSelectedTakeAtOnce) {
   put_take(0, "a", "4");
+  put_take(1, "b", "4");
   open_takes();
   press(layout::voice::kTakesDelete);  // nothing selected
-  EXPECT_TRUE(host().dialogs.open().empty());
+  EXPECT_EQ(list_value("PL", 0), "a");
   tap_slot(0);
   press(layout::voice::kTakesDelete);
-  ASSERT_EQ(host().dialogs.open().size(), 1u);
-  EXPECT_EQ(host().dialogs.open().back().type, "question");
-  host().dialogs.answer(DialogAnswer::no);
-  frames(1);
-  EXPECT_EQ(list_value("PL", 0), "a");
-  EXPECT_TRUE(storage().exists(take_file(0)));
-
-  press(layout::voice::kTakesDelete);
-  host().dialogs.answer(DialogAnswer::yes);
-  frames(1);
+  EXPECT_TRUE(host().dialogs.open().empty());
   EXPECT_EQ(list_value("PL", 0), "<none>");
   EXPECT_EQ(list_value("song", 0), "<none>");
   EXPECT_FALSE(storage().exists(take_file(0)));
   EXPECT_EQ(takes().str[0], "");
   EXPECT_EQ(takes().PLAYsel, -1);
   EXPECT_FALSE(host().recorder.playing());
+  EXPECT_EQ(list_value("PL", 1), "b");
+  EXPECT_TRUE(storage().exists(take_file(1)));
 }
 
 TEST_F(Takes, ADeletedSlotIsTheNextSaveSlotBelowSlotsInUse) {
@@ -127,8 +123,6 @@ TEST_F(Takes, ADeletedSlotIsTheNextSaveSlotBelowSlotsInUse) {
   open_takes();
   tap_slot(1);
   press(layout::voice::kTakesDelete);
-  host().dialogs.answer(DialogAnswer::yes);
-  frames(1);
   press(layout::voice::kTakesBack);
   frames_until(screens::record, 5);
   record_take();
