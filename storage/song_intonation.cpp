@@ -20,7 +20,7 @@ void write_song_intonation(App& app, IniFile& f) {
   f.write_string(kIntonationSection, "System", in.system);
   f.write_real(kIntonationSection, "Reference", in.reference);
   for (int c = 0; c < kPitchClasses; ++c) {
-    f.write_real(kIntonationSection, natural_key(c), in.natural[static_cast<size_t>(c)]);
+    f.write_real(kIntonationSection, natural_key(c), in.natural_cents(c));
     f.write_real(kIntonationSection, lowered_key(c), in.lowered_cents(c));
   }
 }

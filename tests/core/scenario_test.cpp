@@ -73,6 +73,7 @@ TEST(IntonationScenario, ASystemAndCentsByScriptSoundOnTheKeys) {
       "frames 6\n"
       "intonation 53-comma\n"
       "cents E -40\n"
+      "cents natural D 2.5\n"
       "touch 0 down 577 299\n"  // the E toggle
       "frames 1\n"
       "touch 0 up\n"
@@ -99,7 +100,7 @@ TEST(IntonationScenario, ASystemAndCentsByScriptSoundOnTheKeys) {
     p = end + 1;
   }
   EXPECT_NEAR(keys[0], 0, 1e-9);
-  EXPECT_NEAR(keys[1], 9 * 1200.0 / 53 - 200, 1e-9);
+  EXPECT_NEAR(keys[1], 2.5, 1e-9);
   EXPECT_NEAR(keys[2], e, 1e-9);
 }
 

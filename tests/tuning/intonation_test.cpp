@@ -102,6 +102,14 @@ TEST_F(IntonationTest, CentsByHandReferenceAndTheirLimits) {
   for (double bad : {414.9, 466.1, std::nan("")}) EXPECT_NE(set_reference(app(), bad), "");
   EXPECT_EQ(app().intonation.reference, 445);
 
+  // A natural by hand: its keys move, and its lowered form with it.
+  ASSERT_EQ(set_class_cents(app(), 4, 12, true), "");
+  EXPECT_NEAR(cents(sound_pitch(2)), 12 - 35 + cents(445 / 440.0), 1e-6);
+  EXPECT_NEAR(key_cents(app(), 9), 12 - 35 + cents(445 / 440.0), 1e-6);
+  raise_key(app(), 9);
+  EXPECT_NEAR(cents(sound_pitch(9)), 12 + cents(445 / 440.0), 1e-6);
+  EXPECT_NE(set_class_cents(app(), 4, 120, true), "");
+
   reset_class_cents(app());
   EXPECT_NEAR(cents(sound_pitch(2)), defined("53-comma", 4).lowered + cents(445 / 440.0), 1e-6);
   EXPECT_NE(choose_intonation(app(), "no-such-system"), "");
@@ -111,12 +119,15 @@ TEST_F(IntonationTest, CentsByHandReferenceAndTheirLimits) {
 TEST_F(IntonationTest, TheChoiceIsKeptInTheSettings) {
   ASSERT_EQ(choose_intonation(app(), "al-Farabi"), "");
   ASSERT_EQ(set_class_cents(app(), 11, -60), "");
+  ASSERT_EQ(set_class_cents(app(), 2, -7, true), "");
   ASSERT_EQ(set_reference(app(), 442), "");
   make_app();
   start_to_main();
   EXPECT_EQ(app().intonation.system, "al-Farabi");
   EXPECT_EQ(app().intonation.reference, 442);
   EXPECT_EQ(app().intonation.lowered_cents(11), -60);
+  EXPECT_EQ(app().intonation.natural_cents(2), -7);
+  EXPECT_NEAR(cents(sound_pitch(8)), -7 + cents(442 / 440.0), 1e-6) << "D2 by hand from the start";
   EXPECT_NEAR(cents(sound_pitch(0)), defined("al-Farabi", 0).natural + cents(442 / 440.0), 1e-6)
       << "naturals sound the system from the start";
   lower_key(app(), 13);  // B2
@@ -126,6 +137,7 @@ TEST_F(IntonationTest, TheChoiceIsKeptInTheSettings) {
 TEST_F(IntonationTest, ASongKeepsItsIntonationAcrossARestart) {
   ASSERT_EQ(choose_intonation(app(), "AEU"), "");
   ASSERT_EQ(set_class_cents(app(), 10, -30), "");  // Bb by hand
+  ASSERT_EQ(set_class_cents(app(), 7, 4, true), "");  // and the natural G
   for (int k : {2, 9, 19}) lower_key(app(), k);     // E1, E2, Bb1
   app().Name = app().select = "Segah";
   ASSERT_TRUE(write_song(app()));
@@ -147,7 +159,7 @@ TEST_F(IntonationTest, ASongKeepsItsIntonationAcrossARestart) {
   EXPECT_NEAR(cents(sound_pitch(2)), e, 1e-4);
   EXPECT_NEAR(cents(sound_pitch(9)), e, 1e-4);
   EXPECT_NEAR(cents(sound_pitch(19)), bb, 1e-4);
-  EXPECT_NEAR(cents(sound_pitch(4)), defined("AEU", 7).natural, 1e-4);
+  EXPECT_NEAR(cents(sound_pitch(4)), 4, 1e-4);
   // Played, the key starts at that pitch.
   tap(3 + kWhiteKeyWidth * 2 + 40, 650);
   EXPECT_NEAR(cents(played_pitch(2)), e, 1e-4);
