@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "rhythm/rhythm_catalogue.h"
+#include "tuning/key_pitch.h"
 
 namespace mk {
 
@@ -100,7 +101,7 @@ object200sndtraining* object199main_gen::make_note(int k) {
   n.kkk = k;
   n.locsnd1 = app.InstroName[static_cast<size_t>(k)];
   n.locsnd2 = app.nagmteen.empty() ? kNoSound : app.InstroName_[static_cast<size_t>(k)];
-  n.locpitch = app.keytone[static_cast<size_t>(k)];
+  n.locpitch = key_pitch(app, k);
   n.pass = app.notat == 3 ? 0 : 1;
   last_obj[static_cast<size_t>(k)] = n.serial();
   return &n;
