@@ -81,6 +81,23 @@ TEST_F(TogglesTest, TheFirstOctaveFlagDecidesForTheWholeClass) {
   EXPECT_TRUE(lowered_keys().empty());
 }
 
+// A tuning whose octaves differ, as a song can open it (C1 and C2 lowered,
+// C3 natural), is kept by the re-apply; the C toggle then brings the class
+// into line.
+TEST_F(TogglesTest, TheReapplyKeepsATuningWhoseOctavesDiffer) {
+  app().mkam = "none";
+  lower_key(app(), 0);
+  lower_key(app(), 7);
+  app().goto_screen(screens::main);
+  frames(7);
+  EXPECT_EQ(lowered_keys(), (std::set<int>{0, 7}));
+  EXPECT_EQ(sound_pitch(14), 1);
+  tap_toggle(C);
+  EXPECT_TRUE(lowered_keys().empty());
+  tap_toggle(C);
+  EXPECT_EQ(lowered_keys(), (std::set<int>{0, 7, 14}));
+}
+
 TEST_F(TogglesTest, LiftsOutsideTheCirclesChangeNothing) {
   const auto& c = layout::toggle_centre[C];
   tap(c.x + 21, c.y);
