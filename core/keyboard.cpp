@@ -34,19 +34,24 @@ float key_marker_y(int key) { return is_black_key(key) ? 505 : 667; }
 
 void note_on(App& app, int k) {
   Sound& snd = app.sound();
+  // Each voice starts at its key's tuning, not at a pitch the bend control
+  // or a new voice table left on the sound.
+  const double pitch = key_pitch(app, k);
   SoundId main = app.InstroName[k];
   snd.stop(main);
   snd.set_gain(main, app.S_vol, 0);
+  if (snd.pitch(main) != pitch) snd.set_pitch(main, pitch);
   snd.play(main, app.ToneRepeat == 1);
   app.snd_ = main;
   if (!app.nagmteen.empty()) {
     SoundId second = app.InstroName_[k];
     snd.stop(second);
     snd.set_gain(second, app.S_vol, 0);
+    if (snd.pitch(second) != pitch) snd.set_pitch(second, pitch);
     snd.play(second, app.ToneRepeat_ == 1);
     app.snd__ = second;
   }
-  app.pitch_ = key_pitch(app, k);
+  app.pitch_ = pitch;
 }
 
 void note_off(App& app, int k, double fade_ms) {

@@ -28,7 +28,7 @@ void TurnOffGreenKey(App& app);
 void stop_key(App& app);
 
 // Starts key k's note in the main voice and, when the dual voice is on, the
-// second voice, as a touch or the player does.
+// second voice, as a touch or the player does, each at the key's tuning.
 void note_on(App& app, int k);
 // Fades key k's sustained voices over `fade_ms`; voices of type 0 ring out.
 void note_off(App& app, int k, double fade_ms);
