@@ -82,6 +82,17 @@ TEST_F(IntonationTest, EveryBuiltInSystemSoundsItsDefinition) {
   }
 }
 
+TEST_F(IntonationTest, TheOctaveShiftKeepsASystemsCents) {
+  ASSERT_EQ(choose_intonation(app(), "al-Farabi"), "");
+  lower_key(app(), 2);  // E1
+  app().ooktafval = 1;
+  down(0, 3 + kWhiteKeyWidth * 2 + 40, 650);
+  frames(2);  // the note starts, then the bend control drives it
+  EXPECT_NEAR(cents(sound_pitch(2)), 1200 + defined("al-Farabi", 4).lowered, 1e-9);
+  up(0);
+  frames(1);
+}
+
 TEST_F(IntonationTest, CentsByHandReferenceAndTheirLimits) {
   ASSERT_EQ(choose_intonation(app(), "53-comma"), "");
   lower_key(app(), 2);  // E1
