@@ -15,6 +15,9 @@ namespace {
 constexpr const char* kSection = "intonation";
 // Longest name of a tunings file, in bytes: room for any sensible title.
 constexpr size_t kMaxTuningName = 100;
+// Most files of the folder offered: far more than anyone pages through on the
+// screen, and it bounds the list a crowded folder would make.
+constexpr size_t kMaxTuningFiles = 500;
 
 // The settings key of a class's cents by hand: "lowered E", "natural E".
 std::string hand_key(int c, bool natural) {
@@ -102,8 +105,10 @@ void changed(App& app) {
 std::vector<std::string> intonation_choices(App& app) {
   std::vector<std::string> names;
   for (const TuningSystem& s : tuning_systems()) names.emplace_back(s.name);
+  size_t files = 0;
   for (const std::string& f : app.storage().list_files(kTuningsFolder))
-    if (ends_with(f, ".scl") && f.size() > 4 && !find_system(f.substr(0, f.size() - 4)))
+    if (ends_with(f, ".scl") && f.size() > 4 && !find_system(f.substr(0, f.size() - 4)) &&
+        files++ < kMaxTuningFiles)
       names.push_back(f.substr(0, f.size() - 4));
   return names;
 }
