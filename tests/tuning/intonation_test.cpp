@@ -82,6 +82,21 @@ TEST_F(IntonationTest, EveryBuiltInSystemSoundsItsDefinition) {
   }
 }
 
+TEST(FamilyLowering, AFamilyTakesItsOwnLoweredFormsAndTheRestTheToggles) {
+  const TuningSystem s{"x", "x", "x", "x", {}, {{{"Rast", -40}, {"Baiati", -55}, {"Sekah", -45}, {"Saba", -60}, {"", -50}}}};
+  EXPECT_EQ(family_lowering(s, "Rast"), -40);
+  EXPECT_EQ(family_lowering(s, "Saba"), -60);
+  EXPECT_EQ(family_lowering(s, "Kurd"), -50) << "families without quarter tones and the toggles";
+  EXPECT_EQ(family_lowering(s, ""), -50);
+  const Intonation in = system_intonation(s, "Baiati");
+  EXPECT_EQ(in.lowered_cents(2), -55);
+  EXPECT_TRUE(in.builtin);
+  for (const TuningSystem& t : tuning_systems())
+    for (const char* f : {"Rast", "Baiati", "Sekah", "Saba", ""})
+      EXPECT_NEAR(family_lowering(t, f), defined(t.name, 4).lowered - defined(t.name, 4).natural, 1e-9)
+          << t.name << " " << f << ": each source gives one neutral step for every family";
+}
+
 TEST_F(IntonationTest, TheOctaveShiftKeepsASystemsCents) {
   ASSERT_EQ(choose_intonation(app(), "al-Farabi"), "");
   lower_key(app(), 2);  // E1
