@@ -66,6 +66,19 @@ void note_off(App& app, int k, double fade_ms) {
   }
 }
 
+void release_user_note(App& app, int k) {
+  note_off(app, k, app.sadaa);
+  if (app.record == 1) grid_write_release(app, k, app.now());
+}
+
+void release_held_notes(App& app) {
+  for (int k = 0; k < kKeys; ++k)
+    if (app.OldKey[k] == 1) {
+      release_user_note(app, k);
+      app.OldKey[k] = 0;
+    }
+}
+
 void TurnOffGreenKey(App& app) {
   Sound& snd = app.sound();
   for (int k = 0; k < kKeys; ++k) {
@@ -128,8 +141,7 @@ void Keis_Control::step() {
       app.OldKey[k] = 1;
       if (app.record == 1) grid_write_press(app, k, now);
     } else if (app.KeySub[k] == 0 && app.OldKey[k] == 1) {
-      note_off(app, k, app.sadaa);
-      if (app.record == 1) grid_write_release(app, k, now);
+      release_user_note(app, k);
     }
     if (app.KeySub[k] == 0) app.OldKey[k] = 0;
   }
