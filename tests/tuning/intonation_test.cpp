@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/keyboard.h"
+#include "instruments/voices.h"
 #include "storage/song_file.h"
 #include "tests/support/app_fixture.h"
 #include "tests/tuning/system_definitions.h"
@@ -95,6 +96,19 @@ TEST(FamilyLowering, AFamilyTakesItsOwnLoweredFormsAndTheRestTheToggles) {
     for (const char* f : {"Rast", "Baiati", "Sekah", "Saba", ""})
       EXPECT_NEAR(family_lowering(t, f), defined(t.name, 4).lowered - defined(t.name, 4).natural, 1e-9)
           << t.name << " " << f << ": each source gives one neutral step for every family";
+}
+
+TEST_F(IntonationTest, ANewVoiceTableLoadsTheSystemsNaturals) {
+  ASSERT_EQ(choose_intonation(app(), "AEU"), "");
+  lower_key(app(), 2);
+  ASSERT_TRUE(select_instrument(app(), 3, false));  // Aud
+  EXPECT_NEAR(cents(sound_pitch(5)), defined("AEU", 9).natural, 1e-9) << "A1 at its Pythagorean place";
+  // The lowered E sounds lowered when played (and after the toggles' re-apply).
+  down(0, 3 + kWhiteKeyWidth * 2 + 40, 650);
+  frames(1);
+  EXPECT_NEAR(cents(sound_pitch(2)), defined("AEU", 4).lowered, 1e-9);
+  up(0);
+  frames(1);
 }
 
 TEST_F(IntonationTest, TheOctaveShiftKeepsASystemsCents) {
