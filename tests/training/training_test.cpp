@@ -239,6 +239,26 @@ TEST_F(TrainingByHand, OnlyTheWaitingKeySoundsAndGoesOn) {
   EXPECT_EQ(first_note()->tr, 2);
 }
 
+// Two notes waiting at one height: the older one (C1, made first) is the one
+// to hit; E1 sounds only after it.
+TEST_F(TrainingByHand, OfTwoNotesAtOneHeightTheOlderIsAwaited) {
+  enter(3);
+  lay({{0, {100, 400}}, {2, {100, 400}}}, 10);
+  tap_at(layout::training_play);
+  host().sound.take_log();
+  ASSERT_TRUE(frames_while_not([&] { return app().pouse == 1; }));
+  frames(1);
+  ASSERT_EQ(notes().size(), 2u);
+  ASSERT_EQ(notes()[0]->y, notes()[1]->y);
+  tap(white_cx(2), kWhiteY);
+  EXPECT_FALSE(played(2));
+  EXPECT_EQ(app().pouse, 1);
+  tap(white_cx(0), kWhiteY);
+  EXPECT_TRUE(played(0));
+  tap(white_cx(2), kWhiteY);
+  EXPECT_TRUE(played(2));
+}
+
 TEST_F(TrainingByHand, AHitSoundsTheNoteWhereverItsBarIs) {
   enter(3);
   lay({{0, {100, 400}}}, 10);
