@@ -1,6 +1,7 @@
-// Where a key's tuning becomes the pitch its sounds play at. Every pitch of a
-// key's sound is set through these: the tuning operations, the note-on of
-// the keyboard and the players, and the pitch-bend control.
+// Where a key's tuning becomes the pitch its sounds play at. The tuning
+// operations, the note-on of the keyboard and the players and the
+// pitch-bend control take a key's pitch from here (loading a voice table
+// alone sets its sounds to 1, until the tuning is applied again).
 #pragma once
 
 #include "core/app.h"
