@@ -25,6 +25,10 @@ namespace {
 // Bump when the rendering or shaping code changes what it makes.
 constexpr const char* kRendererVersion = "soundbank 3";
 
+// Seconds of a one-shot rendered to tune it: its measured stretch and the
+// closing fade of a render cut short stay apart.
+constexpr double kProbeSeconds = 1.2;
+
 
 bool synthesize(FluidRenderer& renderer, const RenderJob& job, double seconds,
                 double detune, std::vector<float>* stereo, std::string* error) {
@@ -86,21 +90,28 @@ bool render_job(FluidRenderer& renderer, const RenderJob& job, Sample* out,
                 std::string* error, PitchError* left) {
   const int rate = renderer.rate();
   const double seconds = job.shape == Shape::kLoop ? 2 * job.length : job.length;
+  // A one-shot's pitch is measured early on (steady_stretch): it is tuned
+  // on a short render, then rendered whole once.
+  const bool probe = job.shape == Shape::kRingOut && job.tune_note >= 0 && seconds > kProbeSeconds;
   std::vector<float> stereo;
   double detune = 0;
   PitchError e;
-  // Render, measure the finished sound, correct: it must sound its note.
-  for (int pass = 0; pass < 4; ++pass) {
-    if (!synthesize(renderer, job, seconds, detune, &stereo, error)) {
+  auto render = [&](double length) {
+    if (!synthesize(renderer, job, length, detune, &stereo, error)) {
       if (error && error->empty()) *error = job.name + ": render failed";
       return false;
     }
-    if (!shape(job, stereo, rate, out, error)) return false;
+    return shape(job, stereo, rate, out, error);
+  };
+  // Render, measure the finished sound, correct: it must sound its note.
+  for (int pass = 0; pass < 4; ++pass) {
+    if (!render(probe ? kProbeSeconds : seconds)) return false;
     if (job.tune_note < 0) break;
     e = pitch_error(*out, rate, job.tune_note);
-    if (std::isnan(e.heard()) || std::fabs(e.heard()) < 0.2) break;
+    if (std::isnan(e.heard()) || std::fabs(e.heard()) < 0.5) break;
     detune -= e.heard();
   }
+  if (probe && !render(seconds)) return false;
   if (left) *left = e;
   return true;
 }

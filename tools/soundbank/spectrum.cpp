@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <complex>
 #include <map>
 #include <mutex>
 
@@ -26,48 +25,51 @@ size_t power_of_two_at_least(size_t n) {
   return p;
 }
 
-fftw_plan plan_for(size_t size, bool inverse) {
+// FFTW's own aligned buffers, so its vector code runs.
+struct Buffers {
+  explicit Buffers(size_t size)
+      : size(size), real(fftw_alloc_real(size)), bins(fftw_alloc_complex(size / 2 + 1)) {
+    std::fill(real, real + size, 0.0);
+  }
+  ~Buffers() {
+    fftw_free(real);
+    fftw_free(bins);
+  }
+  Buffers(const Buffers&) = delete;
+  Buffers& operator=(const Buffers&) = delete;
+  size_t size;
+  double* real;
+  fftw_complex* bins;
+};
+
+fftw_plan plan_for(Buffers& b, bool inverse) {
   static std::map<std::pair<size_t, bool>, fftw_plan> plans;
   std::lock_guard<std::mutex> lock(planner_mutex());
-  fftw_plan& plan = plans[{size, inverse}];
+  fftw_plan& plan = plans[{b.size, inverse}];
   if (!plan) {
-    std::vector<double> real(size);
-    std::vector<std::complex<double>> bins(size / 2 + 1);
-    auto* c = reinterpret_cast<fftw_complex*>(bins.data());
-    const unsigned flags = FFTW_ESTIMATE | FFTW_UNALIGNED;
-    plan = inverse ? fftw_plan_dft_c2r_1d(static_cast<int>(size), c, real.data(), flags)
-                   : fftw_plan_dft_r2c_1d(static_cast<int>(size), real.data(), c, flags);
+    // Planning overwrites the arrays: plan on scratch ones of the size.
+    Buffers scratch(b.size);
+    plan = inverse ? fftw_plan_dft_c2r_1d(static_cast<int>(b.size), scratch.bins, scratch.real, FFTW_ESTIMATE)
+                   : fftw_plan_dft_r2c_1d(static_cast<int>(b.size), scratch.real, scratch.bins, FFTW_ESTIMATE);
   }
   return plan;
 }
 
-// Forward real transform of in[0..size) into size / 2 + 1 complex bins.
-void forward(std::vector<double>& in, std::vector<std::complex<double>>& out) {
-  out.assign(in.size() / 2 + 1, {});
-  fftw_execute_dft_r2c(plan_for(in.size(), false), in.data(),
-                       reinterpret_cast<fftw_complex*>(out.data()));
-}
-
-// Inverse of `forward` (unscaled) into size values; overwrites `in`.
-void inverse(std::vector<std::complex<double>>& in, size_t size, std::vector<double>& out) {
-  out.assign(size, 0.0);
-  fftw_execute_dft_c2r(plan_for(size, true), reinterpret_cast<fftw_complex*>(in.data()), out.data());
-}
+void forward(Buffers& b) { fftw_execute_dft_r2c(plan_for(b, false), b.real, b.bins); }
+void inverse(Buffers& b) { fftw_execute_dft_c2r(plan_for(b, true), b.bins, b.real); }
 
 }  // namespace
 
 Spectrum::Spectrum(const float* x, size_t n, int rate) {
   if (!x || n < 2 || rate <= 0) return;
-  const size_t size = power_of_two_at_least(2 * n);
-  std::vector<double> in(size, 0.0);
+  Buffers b(power_of_two_at_least(2 * n));
   const double wn = 2 * M_PI / static_cast<double>(n);
   for (size_t i = 0; i < n; ++i)
-    in[i] = x[i] * (0.5 - 0.5 * std::cos(wn * (static_cast<double>(i) + 0.5)));
-  std::vector<std::complex<double>> bins;
-  forward(in, bins);
-  power_.resize(bins.size());
-  for (size_t k = 0; k < bins.size(); ++k) power_[k] = std::norm(bins[k]);
-  bin_hz_ = static_cast<double>(rate) / static_cast<double>(size);
+    b.real[i] = x[i] * (0.5 - 0.5 * std::cos(wn * (static_cast<double>(i) + 0.5)));
+  forward(b);
+  power_.resize(b.size / 2 + 1);
+  for (size_t k = 0; k < power_.size(); ++k) power_[k] = b.bins[k][0] * b.bins[k][0] + b.bins[k][1] * b.bins[k][1];
+  bin_hz_ = static_cast<double>(rate) / static_cast<double>(b.size);
 }
 
 double Spectrum::band_power(double lo_hz, double hi_hz) const {
@@ -96,16 +98,20 @@ std::vector<double> lagged_products(const float* x, size_t n, size_t max_lag) {
   const size_t w = n - max_lag;
   // Linear (not circular) correlation of x[0..w) with x[0..n).
   const size_t size = power_of_two_at_least(n + w);
-  std::vector<double> a(size, 0.0), b(size, 0.0);
-  for (size_t i = 0; i < w; ++i) a[i] = x[i];
-  for (size_t i = 0; i < n; ++i) b[i] = x[i];
-  std::vector<std::complex<double>> fa, fb;
-  forward(a, fa);
-  forward(b, fb);
-  for (size_t k = 0; k < fa.size(); ++k) fb[k] *= std::conj(fa[k]);
-  std::vector<double> r;
-  inverse(fb, size, r);
-  r.resize(max_lag + 1);
+  Buffers a(size), b(size);
+  for (size_t i = 0; i < w; ++i) a.real[i] = x[i];
+  for (size_t i = 0; i < n; ++i) b.real[i] = x[i];
+  forward(a);
+  forward(b);
+  for (size_t k = 0; k < size / 2 + 1; ++k) {
+    // b times the conjugate of a.
+    const double re = b.bins[k][0] * a.bins[k][0] + b.bins[k][1] * a.bins[k][1];
+    const double im = b.bins[k][1] * a.bins[k][0] - b.bins[k][0] * a.bins[k][1];
+    b.bins[k][0] = re;
+    b.bins[k][1] = im;
+  }
+  inverse(b);
+  std::vector<double> r(b.real, b.real + max_lag + 1);
   for (double& v : r) v /= static_cast<double>(size);
   return r;
 }
