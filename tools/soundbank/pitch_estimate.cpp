@@ -111,20 +111,16 @@ double partial_fit_hz(const float* x, size_t n, int rate, double near_hz,
   const Spectrum spectrum(x, n, rate);
   double f = near_hz;
   double power[kFitPartials] = {};
-  for (int round = 0; round < 4; ++round) {
+  for (int round = 0; round < 8; ++round) {
     double num = 0, den = 0;
     for (int k = 1; k <= kFitPartials; ++k) {
       power[k - 1] = 0;
-      double centre = k * f;
-      if (centre + f / 2 > 0.45 * rate) break;
-      for (int step = 0; step < 6; ++step) {
-        double next = spectrum.centroid(centre - f / 4, centre + f / 4);
-        if (next <= 0) break;
-        bool settled = std::fabs(next - centre) < 1e-4 * centre;
-        centre = next;
-        if (settled) break;
-      }
-      double p = spectrum.band_power(centre - f / 4, centre + f / 4);
+      // The band stays on k times the fit (the fit moves, the bands with
+      // it), so an empty band does not wander off to a strong neighbour.
+      const double lo = k * f - f / 4, hi = k * f + f / 4;
+      if (hi > 0.45 * rate) break;
+      const double centre = spectrum.centroid(lo, hi);
+      const double p = spectrum.band_power(lo, hi);
       power[k - 1] = p;
       num += p * k * centre;
       den += p * k * k;

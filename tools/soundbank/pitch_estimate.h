@@ -21,11 +21,11 @@ constexpr int kFitPartials = 8;
 double period_pitch_hz(const float* x, size_t n, int rate, double near_hz);
 
 // The frequency f whose multiples best fit partials 1 to 8 (least squares,
-// each partial weighted by its power); each partial is the power-weighted
-// centre of the spectrum within a quarter of the harmonic spacing of it, so
-// vibrato sidebands and the voices of a chorus count to their centre, and
-// a body resonance between the partials does not. Starts from
-// `near_hz`. `partial_power` (optional, kFitPartials values) gets the power
+// each partial weighted by its power); partial k is the power-weighted
+// centre of the spectrum within a quarter of f of k f, so vibrato sidebands
+// and the voices of a chorus count to their centre, and a body resonance
+// between the partials does not. Starts from `near_hz` and refits until f
+// settles. `partial_power` (optional, kFitPartials values) gets the power
 // of each partial's band. 0 when x is shorter than four periods.
 double partial_fit_hz(const float* x, size_t n, int rate, double near_hz,
                       double* partial_power = nullptr);
