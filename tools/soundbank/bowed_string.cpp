@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "tools/soundbank/biquad.h"
+
 namespace mk {
 
 namespace {
@@ -11,32 +13,6 @@ namespace {
 constexpr double kBowAt = 1.0 / 7;   // bow position, a fraction of the string
 constexpr double kAttack = 0.08;     // seconds for the bow to take the string
 constexpr double kRelease = 0.12;
-
-// RBJ biquad, direct form.
-struct Filter {
-  double b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0, z1 = 0, z2 = 0;
-  double run(double x) {
-    double y = b0 * x + z1;
-    z1 = b1 * x - a1 * y + z2;
-    z2 = b2 * x - a2 * y;
-    return y;
-  }
-  static Filter peak(double hz, double gain_db, double q, int rate) {
-    const double a = std::pow(10.0, gain_db / 40), w = 2 * M_PI * hz / rate;
-    const double alpha = std::sin(w) / (2 * q), c = std::cos(w), a0 = 1 + alpha / a;
-    return {(1 + alpha * a) / a0, -2 * c / a0, (1 - alpha * a) / a0, -2 * c / a0, (1 - alpha / a) / a0};
-  }
-  static Filter high_pass(double hz, int rate) {
-    const double w = 2 * M_PI * hz / rate, alpha = std::sin(w) / std::sqrt(2.0), c = std::cos(w);
-    const double a0 = 1 + alpha;
-    return {(1 + c) / 2 / a0, -(1 + c) / a0, (1 + c) / 2 / a0, -2 * c / a0, (1 - alpha) / a0};
-  }
-  static Filter low_pass(double hz, int rate) {
-    const double w = 2 * M_PI * hz / rate, alpha = std::sin(w) / std::sqrt(2.0), c = std::cos(w);
-    const double a0 = 1 + alpha;
-    return {(1 - c) / 2 / a0, (1 - c) / a0, (1 - c) / 2 / a0, -2 * c / a0, (1 - alpha) / a0};
-  }
-};
 
 }  // namespace
 
@@ -81,13 +57,13 @@ bool render_bowed(const RenderJob& job, int rate, double seconds, double detune_
     }
   }
   // The skin top and the small body: nasal peaks, no bass, a dull top.
-  std::vector<Filter> body = {Filter::high_pass(380, rate), Filter::high_pass(380, rate),
-                              Filter::peak(620, 7, 3, rate), Filter::peak(1350, 9, 2.5, rate),
-                              Filter::peak(2700, 5, 3, rate), Filter::low_pass(5200, rate)};
+  std::vector<Biquad> body = {Biquad::high_pass(380, rate), Biquad::high_pass(380, rate),
+                              Biquad::peaking(620, 7, 3, rate), Biquad::peaking(1350, 9, 2.5, rate),
+                              Biquad::peaking(2700, 5, 3, rate), Biquad::low_pass(5200, rate)};
   stereo->assign(static_cast<size_t>(2 * total), 0.0f);
   for (int64_t t = 0; t < total; ++t) {
     double y = string[static_cast<size_t>(t)];
-    for (Filter& f : body) y = f.run(y);
+    for (Biquad& f : body) y = f.run(y);
     const float out = static_cast<float>(0.05 * y);
     (*stereo)[static_cast<size_t>(2 * t)] = out;
     (*stereo)[static_cast<size_t>(2 * t + 1)] = out;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "tools/soundbank/biquad.h"
 #include "tools/soundbank/spectrum.h"
 
 namespace mk {
@@ -24,17 +25,8 @@ double parabola_peak(double a, double b, double c) {
 std::vector<float> low_passed(const float* x, size_t n, int rate, double hz, size_t skip) {
   std::vector<double> y(x, x + n);
   for (int stage = 0; stage < 4; ++stage) {
-    const double q = 1 / (2 * std::cos(M_PI * (2 * stage + 1) / 16));
-    const double w = 2 * M_PI * hz / rate, alpha = std::sin(w) / (2 * q), c = std::cos(w);
-    const double a0 = 1 + alpha, b0 = (1 - c) / 2 / a0, b1 = (1 - c) / a0, a1 = -2 * c / a0,
-                 a2 = (1 - alpha) / a0;
-    double z1 = 0, z2 = 0;
-    for (double& v : y) {
-      double out = b0 * v + z1;
-      z1 = b1 * v - a1 * out + z2;
-      z2 = b0 * v - a2 * out;
-      v = out;
-    }
+    Biquad f = Biquad::low_pass(hz, rate, 1 / (2 * std::cos(M_PI * (2 * stage + 1) / 16)));
+    for (double& v : y) v = f.run(v);
   }
   return std::vector<float>(y.begin() + static_cast<long>(std::min(skip, n)), y.end());
 }

@@ -3,20 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tools/soundbank/biquad.h"
+
 namespace mk {
 
 namespace {
-
-struct Biquad {
-  double b0, b1, b2, a1, a2;
-  double z1 = 0, z2 = 0;
-  double run(double x) {
-    double y = b0 * x + z1;
-    z1 = b1 * x - a1 * y + z2;
-    z2 = b2 * x - a2 * y;
-    return y;
-  }
-};
 
 // Mean square over windows of `w` frames every `hop` frames.
 std::vector<double> envelope(const std::vector<float>& x, size_t w, size_t hop) {
@@ -93,10 +84,8 @@ double k_weighted_db(const float* x, size_t n, int rate) {
 }
 
 void high_pass(std::vector<float>* x, int channels, int rate, double hz) {
-  const double w = 2 * M_PI * hz / rate, alpha = std::sin(w) / std::sqrt(2.0), a0 = 1 + alpha;
-  const double c = std::cos(w);
   for (int ch = 0; ch < channels; ++ch) {
-    Biquad f{(1 + c) / 2 / a0, -(1 + c) / a0, (1 + c) / 2 / a0, -2 * c / a0, (1 - alpha) / a0};
+    Biquad f = Biquad::high_pass(hz, rate);
     for (size_t i = static_cast<size_t>(ch); i < x->size(); i += static_cast<size_t>(channels))
       (*x)[i] = static_cast<float>(f.run((*x)[i]));
   }
@@ -105,11 +94,8 @@ void high_pass(std::vector<float>* x, int channels, int rate, double hz) {
 void equalise(std::vector<float>* x, int channels, int rate,
               const std::vector<PeakingBand>& bands) {
   for (const PeakingBand& b : bands) {
-    const double a = std::pow(10.0, b.gain_db / 40), w = 2 * M_PI * b.hz / rate;
-    const double alpha = std::sin(w) / (2 * b.q), c = std::cos(w), a0 = 1 + alpha / a;
     for (int ch = 0; ch < channels; ++ch) {
-      Biquad f{(1 + alpha * a) / a0, -2 * c / a0, (1 - alpha * a) / a0, -2 * c / a0,
-               (1 - alpha / a) / a0};
+      Biquad f = Biquad::peaking(b.hz, b.gain_db, b.q, rate);
       for (size_t i = static_cast<size_t>(ch); i < x->size(); i += static_cast<size_t>(channels))
         (*x)[i] = static_cast<float>(f.run((*x)[i]));
     }
