@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 
 #include "platform/audio/sample_file.h"
@@ -265,21 +266,44 @@ bool BankBuilder::render_all() {
   fs::create_directories(dir, ec);
   fs::remove(dir / settings_.stamp_name, ec);
 
-  // Jobs go out group by group: a group is levelled as a whole.
+  // Jobs go out one by one in table order, so a group's keys render side by
+  // side; the last of a group to finish levels the group as a whole and
+  // writes its files.
   std::vector<std::vector<size_t>> groups;
+  std::vector<size_t> group_of(jobs_.size());
   {
     std::map<std::string, size_t> index;
     for (size_t i = 0; i < jobs_.size(); ++i) {
       auto [it, fresh] = index.emplace(jobs_[i].group, groups.size());
       if (fresh) groups.emplace_back();
       groups[it->second].push_back(i);
+      group_of[i] = it->second;
     }
   }
+  std::vector<Sample> samples(jobs_.size());
+  std::unique_ptr<std::atomic<size_t>[]> left(new std::atomic<size_t>[groups.size()]);
+  for (size_t g = 0; g < groups.size(); ++g) left[g] = groups[g].size();
   int threads = settings_.threads;
   if (threads <= 0)
     threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) - 1, 1, 8);
-  threads = std::min<int>(threads, static_cast<int>(groups.size()));
+  threads = std::max(1, std::min<int>(threads, static_cast<int>(jobs_.size())));
 
+  auto write_group = [&](size_t g, std::string* error) {
+    std::vector<RenderJob> jobs;
+    std::vector<Sample> group;
+    for (size_t i : groups[g]) {
+      jobs.push_back(jobs_[i]);
+      group.push_back(std::move(samples[i]));
+    }
+    match_levels(jobs, group, settings_.rate);
+    for (size_t k = 0; k < jobs.size(); ++k) {
+      const std::string path = (dir / (jobs[k].name + ".wav")).string();
+      if (!save_sample_file(path, group[k], settings_.rate, error) ||
+          (jobs[k].tune_note >= 0 && !set_wav_unity_note(path, jobs[k].tune_note, error)))
+        return false;
+    }
+    return true;
+  };
   std::atomic<size_t> next{0};
   auto worker = [&] {
     FluidRenderer renderer(settings_.rate);
@@ -288,29 +312,16 @@ bool BankBuilder::render_all() {
       fail(error);
       return;
     }
-    for (size_t g; !cancel_ && !failed_ && (g = next++) < groups.size();) {
-      std::vector<RenderJob> jobs;
-      std::vector<Sample> samples;
-      for (size_t i : groups[g]) {
-        if (cancel_ || failed_) return;
-        Sample s;
-        if (!render_job(renderer, jobs_[i], &s, &error)) {
-          fail(error);
-          return;
-        }
-        jobs.push_back(jobs_[i]);
-        samples.push_back(std::move(s));
+    for (size_t i; !cancel_ && !failed_ && (i = next++) < jobs_.size();) {
+      if (!render_job(renderer, jobs_[i], &samples[i], &error)) {
+        fail(error);
+        return;
       }
-      match_levels(jobs, samples, settings_.rate);
-      for (size_t k = 0; k < jobs.size(); ++k) {
-        const std::string path = (dir / (jobs[k].name + ".wav")).string();
-        if (!save_sample_file(path, samples[k], settings_.rate, &error) ||
-            (jobs[k].tune_note >= 0 && !set_wav_unity_note(path, jobs[k].tune_note, &error))) {
-          fail(error);
-          return;
-        }
-        ++finished_;
+      if (--left[group_of[i]] == 0 && !write_group(group_of[i], &error)) {
+        fail(error);
+        return;
       }
+      ++finished_;
     }
   };
   std::vector<std::thread> pool;
