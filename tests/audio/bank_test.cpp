@@ -215,7 +215,15 @@ TEST(BankRender, CancelledRenderLeavesNoStamp) {
     EXPECT_TRUE(bank.failed());
     EXPECT_FALSE(fs::exists(dir / "bank.stamp"));
   }
-  // A missing soundfont fails with a message.
+  // A voice whose own soundfont is not installed renders from the default
+  // one, and the stamp says so.
+  std::vector<RenderJob> jobs = {key_job(bank_instruments()[0], 0)};
+  jobs[0].soundfont = "/nonexistent.sf2";
+  BankBuilder fallback({dir.string()}, jobs);
+  EXPECT_TRUE(fallback.jobs()[0].soundfont.empty());
+  jobs[0].soundfont.clear();
+  EXPECT_EQ(bank_stamp(fallback.jobs(), kGeneralMidiSoundfont), bank_stamp(jobs, kGeneralMidiSoundfont));
+  // A missing default soundfont fails with a message.
   BankBuilder bad({dir.string(), "/nonexistent.sf2", 48000, 1, "bank.stamp"});
   EXPECT_FALSE(bad.run());
   EXPECT_NE(bad.error().find("soundfont"), std::string::npos);
