@@ -58,6 +58,9 @@ RenderJob key_job(const BankInstrument& in, int key) {
   if (prefix == "Mzmar") {
     // The cello's body: warm low resonances, a softer top than the section.
     job.voicing = {{220, 5, 1.0}, {2500, -6, 0.7}};
+  } else if (prefix == "Bouq") {
+    // The brass section's blare.
+    job.voicing = {{2500, 4, 0.8}};
   } else if (prefix == "Gitar") {
     // The nylon guitar's hollow, rounded sound.
     job.voicing = {{110, 3, 1.2}, {1600, -5, 0.8}};
