@@ -188,7 +188,8 @@ void update_o::timer(int index) {
 void update_o::async(const AsyncEvent& e) {
   if (e.handle == kNoHandle) return;
   if (e.kind == AsyncKind::http && e.handle == post) {
-    if (!e.completed || e.status != 200 || !store_like_counts(app, e.body)) {
+    LikeCounts likes;
+    if (!e.completed || e.status != 200 || !store_like_counts(app, e.body, &likes)) {
       set_timer(kLikeTimer, 1);
       return;
     }
@@ -198,7 +199,7 @@ void update_o::async(const AsyncEvent& e) {
     if (stst == 1)
       rebuild("");
     else
-      update_grid_counts(app, gridd);
+      update_grid_counts(likes, gridd);
     return;
   }
   if (e.kind != AsyncKind::download) return;

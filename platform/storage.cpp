@@ -8,7 +8,6 @@
 #include <csignal>
 #include <cstring>
 #include <fstream>
-#include <mutex>
 #include <random>
 #include <sstream>
 #include <system_error>
@@ -61,11 +60,8 @@ constexpr std::string_view kTempMark = ".tmp-";
 constexpr size_t kSuffixDigits = 16;
 
 // A write past the file-size limit fails with EFBIG instead of ending the
-// process.
-std::once_flag ignore_xfsz_once;
-void ignore_file_size_signal() {
-  std::call_once(ignore_xfsz_once, [] { std::signal(SIGXFSZ, SIG_IGN); });
-}
+// process. Set before every write: the cost is nothing beside the sync.
+void ignore_file_size_signal() { std::signal(SIGXFSZ, SIG_IGN); }
 
 bool hex_suffix(std::string_view name, std::string_view mark) {
   size_t at = name.rfind(mark);
