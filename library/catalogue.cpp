@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <unordered_set>
 
 #include "platform/ini.h"
 #include "storage/song_file.h"
@@ -13,6 +14,8 @@ namespace mk {
 namespace {
 
 constexpr const char* kSongFormatSection = "Piano_2.0";
+
+std::string notat_folder(int page) { return page == 0 ? "notat0" : "notat1"; }
 
 std::string idx(const char* prefix, int i) { return prefix + std::to_string(i); }
 
@@ -43,7 +46,7 @@ std::string list_file(int page) { return page == 0 ? "PlaylistShareArb0.ini" : "
 std::string like_count_file(int page) { return page == 0 ? "quvilike.ini" : "quvilike1.ini"; }
 std::string like_press_file(int page) { return page == 0 ? "presslike.ini" : "presslike1.ini"; }
 std::string notat_file(int page, int n) {
-  return std::string(page == 0 ? "notat0" : "notat1") + "/" + std::to_string(n) + ".jpg";
+  return notat_folder(page) + "/" + std::to_string(n) + ".jpg";
 }
 
 int list_count(App& app, int page) {
@@ -100,6 +103,12 @@ LabGrid refreshgrid(App& app, std::string_view search) {
   IniFile likes(app.storage(), like_count_file(page));
   int n = std::clamp(whole(list.read_real("tt", "maxmax0", 0), 0), 0, kMaxLibrarySongs);
 
+  // The sheets downloaded so far, from one look at the folder: a list of
+  // 100,000 songs costs no 100,000 file look-ups.
+  const std::string sheet_folder = notat_folder(page);
+  std::unordered_set<std::string> sheets;
+  for (auto& name : app.storage().list(sheet_folder)) sheets.insert(sheet_folder + "/" + name);
+
   LabGrid grid;
   for (int i = 0; i < n; ++i) {
     if (app.TasCountry == 1) {
@@ -115,7 +124,7 @@ LabGrid refreshgrid(App& app, std::string_view search) {
     r.performer = list.read_string("tt", idx("t1_", i), "");
     r.liked = whole(press.read_real("pp", idx("l", r.number), 0), 0);
     r.likes = whole(likes.read_real("qq", idx("n", r.number), 0), 0);
-    r.notat = app.storage().exists(notat_file(page, r.number))
+    r.notat = sheets.count(notat_file(page, r.number)) != 0
                   ? 2
                   : whole(likes.read_real("qq", idx("not", r.number), 0), 0);
     grid.push_back(std::move(r));

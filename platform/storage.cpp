@@ -149,6 +149,16 @@ bool Storage::exists(std::string_view path) const {
   return p && fs::exists(*p, ec);
 }
 
+std::vector<std::string> Storage::list(std::string_view folder) const {
+  std::vector<std::string> names;
+  auto p = resolve(folder);
+  std::error_code ec;
+  if (!p) return names;
+  for (auto it = fs::directory_iterator(*p, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+    names.push_back(it->path().filename().string());
+  return names;
+}
+
 bool Storage::app_file_exists(std::string_view path) const {
   auto p = resolve_app_file(path);
   std::error_code ec;

@@ -37,6 +37,9 @@ class Storage {
   std::optional<std::filesystem::path> resolve_app_file(std::string_view path) const;
 
   bool exists(std::string_view path) const;       // a file or a folder
+  // The names of what a folder holds (files and folders); empty when it is
+  // missing. One look at the folder in place of an exists() per name.
+  std::vector<std::string> list(std::string_view folder) const;
   bool app_file_exists(std::string_view path) const;
 
   std::optional<std::string> read_text(std::string_view path) const;
