@@ -92,7 +92,7 @@ void LoadPlaylistShare(App& app, int page) {
     list.write_real("tt", idx("t3_", k), songs[i].maqam);
   }
   list.write_real("tt", "maxmax0", static_cast<double>(songs.size()));
-  list.close();
+  if (!list.close()) app.rt.log("List file not written: " + app.storage().last_error());
 }
 
 LabGrid refreshgrid(App& app, std::string_view search) {

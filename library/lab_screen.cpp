@@ -163,7 +163,7 @@ void update_o::install_step() {
   if (app.lastmm == 1) {
     IniFile f(app.storage(), "lastmm.ini");
     f.write_string("lastmm", "lastmm", app.lastmm1);
-    f.close();
+    if (!f.close()) runtime().log("lastmm.ini not written: " + app.storage().last_error());
   }
   app.lastmm = 2;
   stst = 1;

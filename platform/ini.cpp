@@ -185,7 +185,11 @@ bool IniFile::close() {
   if (closed_) return true;
   closed_ = true;
   if (!dirty_) return true;
-  return storage_.write_text(path_, doc_.to_text());
+  if (storage_.write_text(path_, doc_.to_text())) return true;
+  // Most handlers close by leaving their scope: the failure is said here,
+  // once, and the old file is kept.
+  std::fprintf(stderr, "maqamkeys: not written: %s\n", storage_.last_error().c_str());
+  return false;
 }
 
 }  // namespace mk

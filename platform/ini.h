@@ -89,7 +89,8 @@ class IniFile {
     doc_.write_real(section, key, value);
     dirty_ = true;
   }
-  // Writes the document if it changed; false when the write failed.
+  // Writes the document if it changed; false when the write failed, which
+  // is also said on stderr with its reason (the old file stays).
   bool close();
 
  private:

@@ -265,17 +265,15 @@ bool Storage::write_lines(std::string_view path, const std::vector<std::string>&
 
 bool Storage::copy(std::string_view from, std::string_view to) {
   auto a = resolve(from);
-  if (!a) return false;
-  auto bytes = read_file(*a);
-  if (!bytes) return false;
+  auto bytes = a ? read_file(*a) : std::nullopt;
+  if (!bytes) return failed(std::string(from) + ": cannot be read");
   return write_text(to, *bytes);
 }
 
 bool Storage::copy_app_file(std::string_view from, std::string_view to) {
   auto a = resolve_app_file(from);
-  if (!a) return false;
-  auto bytes = read_file(*a);
-  if (!bytes) return false;
+  auto bytes = a ? read_file(*a) : std::nullopt;
+  if (!bytes) return failed(std::string(from) + ": no such shipped file");
   return write_text(to, *bytes);
 }
 
