@@ -165,18 +165,18 @@ bool Storage::app_file_exists(std::string_view path) const {
   return p && fs::is_regular_file(*p, ec);
 }
 
-std::optional<std::string> read_file(const fs::path& path) {
+std::optional<std::string> read_file(const fs::path& path, std::uintmax_t max_bytes) {
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) return std::nullopt;
   auto size = fs::file_size(path, ec);
-  if (ec || size > kMaxReadBytes) return std::nullopt;
+  if (ec || size > max_bytes) return std::nullopt;
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   std::string bytes;
   char buf[65536];
   while (in.read(buf, sizeof buf) || in.gcount() > 0) {
     bytes.append(buf, static_cast<size_t>(in.gcount()));
-    if (bytes.size() > kMaxReadBytes) return std::nullopt;  // it grew while being read
+    if (bytes.size() > max_bytes) return std::nullopt;  // it grew while being read
   }
   if (in.bad()) return std::nullopt;
   return bytes;
@@ -223,10 +223,10 @@ bool write_file_atomic(const fs::path& path, std::string_view bytes, std::string
   return true;
 }
 
-std::optional<std::string> Storage::read_text(std::string_view path) const {
+std::optional<std::string> Storage::read_text(std::string_view path, std::uintmax_t max_bytes) const {
   auto p = resolve(path);
   if (!p) return std::nullopt;
-  return read_file(*p);
+  return read_file(*p, max_bytes);
 }
 
 bool Storage::write_text(std::string_view path, std::string_view text) {

@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,23 @@ TEST_F(HostileStorage, HugeIniDocumentsKeepEveryKey) {
   EXPECT_FALSE(doc.has_key("new", "k0"));
   EXPECT_EQ(doc.read_real("new", "k1", -1), 1);  // the index follows the removal
   EXPECT_EQ(IniDocument::parse(doc.to_text()).to_text(), doc.to_text());
+}
+
+// An INI file larger than any the app writes reads as empty and is kept.
+TEST_F(HostileStorage, OversizedIniFileIsNeitherReadNorOverwritten) {
+  const fs::path big = storage.root() / "quvi2.ini";
+  fs::create_directories(storage.root());
+  { std::ofstream(big) << "[quvi]\nver=3\n"; }
+  fs::resize_file(big, kMaxIniBytes + 1);
+  ::testing::internal::CaptureStderr();
+  {
+    IniFile f(storage, "quvi2.ini");
+    EXPECT_FALSE(f.has_section("quvi"));
+    f.write_real("quvi", "ver", 4);
+    EXPECT_FALSE(f.close());
+  }
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("quvi2.ini is over"), std::string::npos);
+  EXPECT_EQ(fs::file_size(big), kMaxIniBytes + 1);
 }
 
 TEST_F(HostileStorage, InterruptedWritesAreClearedAtStartUp) {
