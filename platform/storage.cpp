@@ -94,10 +94,12 @@ void remove_interrupted(const fs::path& root) {
 }  // namespace
 
 std::string random_suffix() {
-  static thread_local std::mt19937_64 rng{std::random_device{}()};
+  // From the system's random source each time, so that no name follows
+  // from the ones seen before.
+  static thread_local std::random_device source;
   static const char* hex = "0123456789abcdef";
   std::string out(kSuffixDigits, '0');
-  std::uint64_t v = rng();
+  std::uint64_t v = (static_cast<std::uint64_t>(source()) << 32) ^ source();
   for (char& c : out) {
     c = hex[v & 15];
     v >>= 4;
