@@ -135,7 +135,7 @@ void update_o::install_step() {
   if (app.lastmm == 1) {
     IniFile f(app.storage(), "lastmm.ini");
     f.write_string("lastmm", "lastmm", app.lastmm1);
-    f.close();
+    if (!f.close()) runtime().log("lastmm.ini not written: " + app.storage().last_error());
   }
   app.lastmm = 2;
   stst = 1;
@@ -160,7 +160,8 @@ void update_o::timer(int index) {
 void update_o::async(const AsyncEvent& e) {
   if (e.handle == kNoHandle) return;
   if (e.kind == AsyncKind::http && e.handle == post) {
-    if (!e.completed || e.status != 200 || !store_like_counts(app, e.body)) {
+    LikeCounts likes;
+    if (!e.completed || e.status != 200 || !store_like_counts(app, e.body, &likes)) {
       set_timer(kLikeTimer, 1);
       return;
     }
@@ -170,7 +171,7 @@ void update_o::async(const AsyncEvent& e) {
     if (stst == 1)
       rebuild("");
     else
-      update_grid_counts(app, gridd);
+      update_grid_counts(likes, gridd);
     return;
   }
   if (e.kind != AsyncKind::download) return;
