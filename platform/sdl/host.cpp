@@ -107,6 +107,8 @@ void SdlHost::take_event(SDL_Event& e) {
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
           e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
         view_changed();
+      } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+        draw.invalidate();  // the window system lost what it showed
       } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         input.release_all();
       }
@@ -146,13 +148,16 @@ bool SdlHost::frame() {
   runtime_.run_frame();
   dialogs.draw();
   if (overlay) overlay(draw);
+  // A frame the screen already shows is neither drawn nor presented.
+  const bool changed = draw.finish_frame();
 
-  if (capture_) {
+  if (capture_ && (changed || !captured_)) {
     if (captured_) SDL_FreeSurface(captured_);
     captured_ = video_.window.read_back();
   }
   const Uint64 before_present = SDL_GetPerformanceCounter();
-  video_.window.present();
+  if (changed) video_.window.present();
+  ++(changed ? presented_ : skipped_);
   if (record_timings_)
     timings_.push_back({ms_since(start), draw.last_draw_ms(), ms_since(before_present)});
   return !quit_;
