@@ -26,13 +26,10 @@
 #include <string>
 #include <vector>
 
-#include "core/app.h"
+#include "bench/sdl/bench_window.h"
 #include "platform/headless/sound.h"
-#include "platform/sdl/host.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 double cpu_seconds() {
   rusage u{};
@@ -41,12 +38,7 @@ double cpu_seconds() {
          static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-double rank(std::vector<double> v, double q) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  size_t i = static_cast<size_t>(std::ceil(q * static_cast<double>(v.size())));
-  return v[std::clamp<size_t>(i, 1, v.size()) - 1];
-}
+using mk::bench::rank;
 
 struct Row {
   std::string renderer;
@@ -58,25 +50,16 @@ struct Row {
 };
 
 bool measure(bool software, bool whole, int seconds, Row& row) {
-  std::random_device rd;
-  const fs::path storage = fs::temp_directory_path() / ("maqamkeys-idle-" + std::to_string(rd()));
   mk::sdl::SdlClock clock;
   mk::headless::HeadlessSound sound{clock};
-  mk::sdl::HostOptions o;
-  o.storage_root = storage;
-  o.app_files = MAQAMKEYS_ASSET_DIR;
-  o.window.software = software;
-  auto host = std::make_unique<mk::sdl::SdlHost>(o, sound);
-  if (!host->ok()) {
-    std::printf("no window: %s\n", host->error().c_str());
+  mk::bench::BenchWindow w(sound, software);
+  if (!w.ok()) {
+    std::printf("no window: %s\n", w.host->error().c_str());
     return false;
   }
+  auto& host = w.host;
   host->draw.set_always_draw(whole);
-  auto app = std::make_unique<mk::App>(host->platform(), host->runtime());
-  app->start();
-  for (int i = 0; i < 600 && app->screen() != mk::screens::intro; ++i) host->frame();
-  app->goto_screen(mk::screens::main);
-  host->run(120, true);  // past the screen's fade-in
+  w.open_main(120);  // past the screen's fade-in
   row.renderer = host->window().renderer_name();
   row.whole = whole;
 
@@ -109,10 +92,6 @@ bool measure(bool software, bool whole, int seconds, Row& row) {
   for (const auto& t : host->timings()) ms.push_back(t.frame_ms);
   row.change_median = rank(ms, 0.5);
   row.change_p99 = rank(ms, 0.99);
-  app.reset();
-  host.reset();
-  std::error_code ec;
-  fs::remove_all(storage, ec);
   return true;
 }
 

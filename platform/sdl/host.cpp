@@ -88,12 +88,12 @@ void SdlHost::take_events() {
 void SdlHost::wait_for_frame(std::chrono::steady_clock::time_point next) {
   using namespace std::chrono;
   for (;;) {
-    const auto left = next - steady_clock::now();
-    // The last millisecond is slept: SDL's wait counts whole milliseconds.
-    if (left <= milliseconds(1)) break;
+    // SDL's wait counts whole milliseconds: the last one (and any part of
+    // one) is slept, so that the loop never spins on a zero wait.
+    const long long ms = duration_cast<milliseconds>(next - steady_clock::now()).count() - 1;
+    if (ms < 1) break;
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, static_cast<int>(duration_cast<milliseconds>(left).count()) - 1))
-      take_event(e);
+    if (SDL_WaitEventTimeout(&e, static_cast<int>(ms))) take_event(e);
   }
   std::this_thread::sleep_until(next);
 }
