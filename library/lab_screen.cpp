@@ -133,8 +133,10 @@ void update_o::install_step() {
   }
   downloaded_ = false;  // one install per download
   updating_ = false;
-  if (!install_collection(app.storage(), kOnlineZip, kStaging, "shareFile1")) {
+  std::string why;
+  if (!install_collection(app.storage(), kOnlineZip, kStaging, "shareFile1", &why)) {
     runtime().log("Extraction Failed!");
+    if (!why.empty()) runtime().log(why);
     return;
   }
   LoadPlaylistShare(app, 1);

@@ -2,6 +2,7 @@
 // list: the app goes on, says what happened, and the stored songs and
 // collections stay whole.
 #include <gtest/gtest.h>
+#include <zip.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -24,6 +25,25 @@ std::string counts_body(int n) {
     body += std::to_string(i % 1000);
   }
   return body + "__2,3";
+}
+
+// The bytes of a zip whose entries are deflated, as a zip bomb's are.
+std::string deflated_zip(const ZipEntries& entries) {
+  TempDir tmp;
+  const auto path = tmp.path() / "z.zip";
+  int err = 0;
+  zip_t* za = zip_open(path.string().c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+  if (!za) return {};
+  for (const auto& [name, bytes] : entries) {
+    zip_source_t* src = zip_source_buffer(za, bytes.data(), bytes.size(), 0);
+    if (!src || zip_file_add(za, name.c_str(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
+      zip_source_free(src);
+      zip_discard(za);
+      return {};
+    }
+  }
+  if (zip_close(za) != 0) return {};
+  return read_file(path).value_or("");
 }
 
 bool logged(const std::vector<std::string>& lines, const std::string& part) {
@@ -81,7 +101,7 @@ TEST_F(LabTest, ZipBombLeavesTheInstalledCollection) {
   enter_lab(1);
   Rect u = lay::kBottom[2].r;
   tap(static_cast<float>(u.cx()), static_cast<float>(u.cy()));
-  const std::string bomb = zip_bytes({{"shareFile1/arb/1.ini", song_text("New", "P", 1, "Rast")},
+  const std::string bomb = deflated_zip({{"shareFile1/arb/1.ini", song_text("New", "P", 1, "Rast")},
                                       {"shareFile1/arb/2.ini", std::string(12 << 20, '\0')}});
   ASSERT_LT(bomb.size(), 100000u);
   host().net.queue_reply({"DOWNLOAD", "//quvinet//update102.zip", true, 200, bomb});
