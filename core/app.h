@@ -38,6 +38,13 @@ class App : public AppState {
 
   Platform& pf;
   Runtime& rt;
+  // The pitch wheel of a MIDI controller, -1 (down) .. 1 (up); the pitch-bend
+  // control follows it as it follows a finger.
+  double bend_wheel = 0;
+  // Told of every note the keyboard starts and releases (MIDI out); may be null.
+  class NoteOut* note_out = nullptr;
+  // Exports songs off the frame loop (the desktop app's); may be null.
+  class ExportService* exporter = nullptr;
 
   Sound& sound() { return pf.sound; }
   Storage& storage() { return pf.storage; }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/note_out.h"
 #include "notation/training_check.h"
 #include "performance/grid.h"
 #include "performance/recorder.h"
@@ -53,6 +54,14 @@ void start_note_sounds(App& app, int k, double gain) {
     if (snd.pitch(second) != pitch) snd.set_pitch(second, pitch);
     snd.play(second, app.ToneRepeat_ == 1);
   }
+  if (app.note_out) app.note_out->key_on(app, k, app.S_vol * gain);
+}
+
+// Stops the sounds of a note started on arrival that the step did not take.
+void stop_note_sounds(App& app, int k) {
+  app.sound().stop(app.InstroName[k]);
+  if (!app.nagmteen.empty()) app.sound().stop(app.InstroName_[k]);
+  if (app.note_out) app.note_out->key_off(app, k);
 }
 
 // The rest of a note-on: which sounds started last, at which pitch.
@@ -81,6 +90,7 @@ void note_off(App& app, int k, double fade_ms) {
     snd.set_gain(app.InstroName_[k], from, 0);
     snd.set_gain(app.InstroName_[k], 0, fade_ms);
   }
+  if (app.note_out) app.note_out->key_off(app, k);
 }
 
 void release_user_note(App& app, int k) {
@@ -100,6 +110,7 @@ void TurnOffGreenKey(App& app) {
   Sound& snd = app.sound();
   for (int k = 0; k < kKeys; ++k) {
     if (app.KeySub[k] == 2) {
+      if (app.note_out) app.note_out->key_off(app, k);
       if (app.ToneType == 1) {
         snd.set_gain(app.InstroName[k], app.S_vol, 0);
         snd.set_gain(app.InstroName[k], 0, 1000);
@@ -145,8 +156,7 @@ void Keis_Control::destroy() {
   in.touch_down_now = nullptr;
   for (int k = 0; k < kKeys; ++k)
     if (early_[k]) {
-      app.sound().stop(app.InstroName[k]);
-      if (!app.nagmteen.empty()) app.sound().stop(app.InstroName_[k]);
+      stop_note_sounds(app, k);
       early_[k] = false;
     }
 }
@@ -190,8 +200,7 @@ void Keis_Control::step() {
   // A sound started on arrival whose key the step did not mark stops.
   for (int k = 0; k < kKeys; ++k)
     if (early_[k] && !(app.KeySub[k] == 1 && app.OldKey[k] == 0)) {
-      app.sound().stop(app.InstroName[k]);
-      if (!app.nagmteen.empty()) app.sound().stop(app.InstroName_[k]);
+      stop_note_sounds(app, k);
       early_[k] = false;
     }
   if (!active) return;

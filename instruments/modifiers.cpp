@@ -173,6 +173,9 @@ void pitchband_o::step() {
   const TouchSnapshot& touches = app.rt.touches();
   if (touch_ >= 0) {
     y_ = std::clamp(static_cast<double>(touches[static_cast<size_t>(touch_)].y), r_ - 70, r_ + 70);
+  } else if (app.bend_wheel != 0) {
+    // A MIDI pitch wheel off centre holds the control where it points.
+    y_ = r_ - 70 * std::clamp(app.bend_wheel, -1.0, 1.0);
   } else if (y_ != r_) {
     y_ = std::abs(y_ - r_) < 5 ? r_ : y_ + (r_ - y_) / 3;
   }

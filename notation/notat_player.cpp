@@ -2,6 +2,7 @@
 
 #include "core/keyboard.h"
 #include "core/layout.h"
+#include "core/note_out.h"
 #include "notation/smbl.h"
 #include "performance/grid.h"
 #include "performance/player.h"
@@ -19,9 +20,11 @@ void notat_note_on(App& app, int k) {
   snd.play(s, app.ToneRepeat == 1);
   app.snd_ = s;
   app.pitch_ = key_pitch(app, k);
+  if (app.note_out) app.note_out->key_on(app, k, app.S_vol);
 }
 
 void notat_note_off(App& app, int k) {
+  if (app.note_out) app.note_out->key_off(app, k);
   if (app.ToneType != 1) return;
   Sound& snd = app.sound();
   const SoundId s = app.InstroName[static_cast<size_t>(k)];

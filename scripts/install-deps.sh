@@ -15,6 +15,7 @@ packages=(
   libopenal-dev
   fonts-noto-core fonts-dejavu-core fontconfig
   xvfb xdotool x11-apps imagemagick xdg-utils libfontconfig-dev
+  librtmidi-dev jackd2 libjack-jackd2-dev libsmf-dev
   emscripten googletest
   libcpp-httplib-dev libsqlite3-dev libpqxx-dev libssl-dev postgresql chromium wrk
 )
@@ -48,6 +49,8 @@ SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
+# jackd2 asks whether to allow realtime priority: no, without asking.
+echo "jackd2 jackd/tweak_rt_limits boolean false" | $SUDO debconf-set-selections
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 browser_test

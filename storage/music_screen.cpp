@@ -9,6 +9,7 @@
 #include "core/state_line.h"
 #include "performance/grid.h"
 #include "platform/storage.h"
+#include "storage/export_control.h"
 #include "storage/playlist.h"
 #include "storage/song_file.h"
 #include "text/arabic_shaping.h"
@@ -201,6 +202,7 @@ ScreenDef music_screen(App& app) {
   s.objects.push_back([&app] { return std::make_unique<load_music>(app); });
   for (int i = 0; i < 6; ++i) s.objects.push_back([&app, i] { return std::make_unique<song_pager>(app, i); });
   s.objects.push_back([&app] { return std::make_unique<back_main_o>(app, layout::song_list::kBack); });
+  s.objects.push_back([&app] { return std::make_unique<export_o>(app); });
   return s;
 }
 

@@ -7,8 +7,10 @@
 #include <iostream>
 #include <memory>
 
+#include "apps/desktop/desktop_midi.h"
 #include "apps/desktop/asset_check.h"
 #include "apps/desktop/desktop_sound.h"
+#include "apps/desktop/export_command.h"
 #include "apps/desktop/paths.h"
 #include "apps/desktop/settings_file.h"
 #include "apps/scenario/scenario.h"
@@ -57,13 +59,9 @@ int run_desktop(const Options& o, std::ostream& out, std::ostream& err) {
   fs::path cache = o.bank_cache.empty() ? default_bank_cache() : fs::path(o.bank_cache);
   if (o.render_bank) {
     std::string error;
-    int shown = -1;
-    bool ok = DesktopSound::render_bank(cache, [&](double p) {
-      int pct = static_cast<int>(p * 100);
-      if (pct != shown) out << "\rrendering the sound bank: " << pct << "%" << std::flush;
-      shown = pct;
-    }, error);
-    out << "\n";
+    ProgressLine progress(out, "rendering the sound bank");
+    bool ok = DesktopSound::render_bank(cache, [&](double p) { progress(p); }, error);
+    progress.end();
     if (!ok) {
       err << "maqamkeys: the sound bank failed: " << error << "\n";
       return 1;
@@ -71,6 +69,10 @@ int run_desktop(const Options& o, std::ostream& out, std::ostream& err) {
     out << "the sound bank is in " << cache.string() << "\n";
     return 0;
   }
+
+  const MidiSettings midi = midi_settings(settings, o);
+  const ExportSettings exports = desktop_export_settings(storage, cache, assets, midi.base);
+  if (!o.export_song.empty()) return run_export(o, exports, cache, out, err);
 
   sdl::SdlClock sound_clock;
   SoundSettings ss;
@@ -116,12 +118,21 @@ int run_desktop(const Options& o, std::ostream& out, std::ostream& err) {
     d.fill_rect({bar.x, bar.y, bar.w * sound.render_progress(), bar.h}, Color{230, 190, 90, 230});
   };
   auto app = std::make_unique<App>(host->platform(), host->runtime());
+  DesktopMidi midi_io(midi, host->clock);
+  midi_io.attach(*app);
+  // MIDI that arrives between frames wakes the loop and plays at once.
+  midi_io.on_arrival([h = host.get()] { h->wake(); });
+  host->woken = [&midi_io] { midi_io.take_now(); };
+  host->platform().log(midi_io.description());
+  BackgroundExport exporter(exports, default_export_dir());
+  app->exporter = &exporter;
   app->play_on_arrival = o.notes_on_arrival;
 
   std::string target = o.stats && o.goto_screen.empty() ? screens::main : o.goto_screen;
   bool went = target.empty();
   bool chosen = o.instrument.empty();
   host->before_frame = [&] {
+    midi_io.update();
     sound.update();
     if (app->screen() != screens::intro) return;
     if (!chosen) {
@@ -141,6 +152,8 @@ int run_desktop(const Options& o, std::ostream& out, std::ostream& err) {
   app->start();
   if (!target.empty() && !host->runtime().has_screen(target)) {
     err << "maqamkeys: no screen named " << target << "\n";
+    midi_io.on_arrival(nullptr);
+    midi_io.detach();
     app.reset();
     host.reset();
     return 2;
@@ -186,6 +199,8 @@ int run_desktop(const Options& o, std::ostream& out, std::ostream& err) {
   }
   // The app first: it removes the screen's objects, whose destroy events
   // use it, while the runtime still exists.
+  midi_io.on_arrival(nullptr);
+  midi_io.detach();
   app.reset();
   host.reset();
   return code;

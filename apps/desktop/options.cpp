@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "midi/midi_keys.h"
+
 namespace mk::desktop {
 
 namespace {
@@ -78,6 +80,15 @@ Runs for tests and measurements:
                             600 frames of the main screen, then quit
   --headless SCRIPT         run the scenario runner on SCRIPT ("-" for
                             standard input) instead of the window
+  --export SONG OUT         write the song file SONG as OUT, a WAV recording
+                            (OUT.wav) or a Standard MIDI File (OUT.mid), then
+                            quit
+
+MIDI (also keys base, out and api of section [midi] of the settings file):
+  --midi-base N             the MIDI note of key C1 (default 48)
+  --midi-out                send every note played as MIDI (MPE, channels
+                            2-16, quarter tones as pitch bends)
+  --midi-api NAME           alsa or jack (default: whichever is there)
 
   --help                    this text
 )";
@@ -99,6 +110,7 @@ Parse parse_options(const std::vector<std::string>& args, Options& o, std::strin
       {"--instrument", &o.instrument, nullptr},
       {"--screenshot", &o.screenshot, nullptr},
       {"--headless", &o.headless_script, nullptr},
+      {"--midi-api", &o.midi_api, nullptr},
       {"--server-url", nullptr, &o.server_url},
       {"--access-value", nullptr, &o.access_value},
       {"--maker-url", nullptr, &o.maker_url},
@@ -140,7 +152,8 @@ Parse parse_options(const std::vector<std::string>& args, Options& o, std::strin
     }
     if (done) continue;
     if (has_value && (a == "--fullscreen" || a == "--software" || a == "--stats" ||
-                      a == "--silent" || a == "--render-bank" || a == "--notes-in-frames")) {
+                      a == "--silent" || a == "--render-bank" || a == "--notes-in-frames" ||
+                      a == "--midi-out")) {
       error = a + " takes no value";
       return Parse::error;
     }
@@ -154,6 +167,24 @@ Parse parse_options(const std::vector<std::string>& args, Options& o, std::strin
       o.silent = true;
     } else if (a == "--render-bank") {
       o.render_bank = true;
+    } else if (a == "--midi-out") {
+      o.midi_out = true;
+    } else if (a == "--export") {
+      if (has_value || i + 2 >= args.size()) {
+        error = "--export needs a song file and an output file";
+        return Parse::error;
+      }
+      o.export_song = args[++i];
+      o.export_out = args[++i];
+    } else if (a == "--midi-base") {
+      std::string s;
+      if (!take(s)) return Parse::error;
+      long long n = 0;
+      if (!parse_int(s, n) || n < 0 || n > kMaxMidiBase) {
+        error = "--midi-base wants a MIDI note from 0 to " + std::to_string(kMaxMidiBase) + ": " + s;
+        return Parse::error;
+      }
+      o.midi_base = static_cast<int>(n);
     } else if (a == "--notes-in-frames") {
       o.notes_on_arrival = false;
     } else if (a == "--audio-buffer") {
@@ -187,6 +218,10 @@ Parse parse_options(const std::vector<std::string>& args, Options& o, std::strin
       error = "unknown option: " + args[i];
       return Parse::error;
     }
+  }
+  if (!o.midi_api.empty() && o.midi_api != "alsa" && o.midi_api != "jack") {
+    error = "--midi-api wants alsa or jack: " + o.midi_api;
+    return Parse::error;
   }
   if (!o.screenshot.empty() && o.frames < 0) {
     error = "--screenshot needs --frames N";

@@ -31,6 +31,13 @@ struct Options {
   int audio_buffer = 128;
   bool notes_on_arrival = true;
   std::string headless_script; // run the scenario runner instead
+  // Song export: the song file and the output (.wav, .mid); then quit.
+  std::string export_song, export_out;
+  // MIDI: the note of key C1, MIDI out on, the MIDI system ("alsa", "jack",
+  // "" for either); unset values come from the settings file.
+  std::optional<int> midi_base;
+  bool midi_out = false;
+  std::string midi_api;
 };
 
 enum class Parse { run, help, error };

@@ -35,6 +35,8 @@ fs::path default_settings_file() {
 
 fs::path default_bank_cache() { return xdg("XDG_CACHE_HOME", ".cache") / "maqamkeys" / "sounds"; }
 
+fs::path default_export_dir() { return xdg("XDG_MUSIC_DIR", "Music") / "maqamkeys"; }
+
 fs::path default_assets_dir() {
   std::error_code ec;
   fs::path dir = program_dir();

@@ -16,6 +16,8 @@ std::filesystem::path default_settings_file();
 // $XDG_CACHE_HOME/maqamkeys/sounds, or ~/.cache/maqamkeys/sounds: the
 // rendered sound bank.
 std::filesystem::path default_bank_cache();
+// $XDG_MUSIC_DIR/maqamkeys, or ~/Music/maqamkeys: where songs are exported.
+std::filesystem::path default_export_dir();
 // <prefix>/share/maqamkeys/assets when the program runs from <prefix>/bin
 // and that folder exists, else the build's asset folder.
 std::filesystem::path default_assets_dir();

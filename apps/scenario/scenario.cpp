@@ -14,9 +14,12 @@
 #include "core/app.h"
 #include "core/json.h"
 #include "core/state_registry.h"
+#include "midi/midi_keys.h"
+#include "midi/mpe_out.h"
 #include "performance/grid.h"
 #include "platform/computer_keys.h"
 #include "platform/headless/host.h"
+#include "platform/headless/midi.h"
 #include "platform/ini.h"
 
 #if __has_include("text/shape_report.h")
@@ -114,9 +117,11 @@ class Scenario {
     apply_deployment(opt, host_->platform().deployment);
     real_time_ = !opt.server_url.empty();
     app_ = std::make_unique<App>(host_->platform(), host_->runtime());
+    midi_keys_ = std::make_unique<MidiKeys>(*app_);
     app_->start();
   }
   ~Scenario() {
+    midi_keys_.reset();
     app_.reset();
     host_.reset();
     std::error_code ec;
@@ -137,11 +142,15 @@ class Scenario {
   std::string cmd_answer(const std::vector<std::string>& w);
   std::string cmd_reply(const std::vector<std::string>& w);
   void cmd_requests();
+  std::string cmd_midi(const std::vector<std::string>& w);
 
   std::ostream& out_;
   fs::path temp_, storage_;
   std::unique_ptr<headless::HeadlessHost> host_;
   std::unique_ptr<App> app_;
+  headless::HeadlessMidi midi_;
+  std::unique_ptr<MidiKeys> midi_keys_;
+  std::unique_ptr<MpeOut> midi_out_;
   bool real_time_ = false;
 };
 
@@ -160,7 +169,11 @@ std::string Scenario::run(const std::string& raw) {
   if (c == "frames") {
     auto n = number(1);
     if (!n || *n < 0 || w.size() != 2) return "frames needs a count";
-    run_frames(*host_, static_cast<int>(*n), real_time_);
+    for (int i = 0; i < static_cast<int>(*n); ++i) {
+      midi_keys_->before_frame();
+      run_frames(*host_, 1, real_time_);
+      if (midi_out_) midi_out_->update(*app_);
+    }
     return "";
   }
   if (c == "wait") {
@@ -170,6 +183,7 @@ std::string Scenario::run(const std::string& raw) {
     return "";
   }
   if (c == "touch") return cmd_touch(w);
+  if (c == "midi") return cmd_midi(w);
   if (c == "key") return cmd_key(w);
   if (c == "goto") {
     if (w.size() != 2 || !host_->runtime().has_screen(w[1])) return "unknown screen";
@@ -373,6 +387,58 @@ void Scenario::cmd_requests() {
          ",\"path\":" + json_string(r.path) + ",\"body\":" + json_string(r.body) +
          ",\"answered\":" + (r.answered ? "true" : "false") + "}";
   out_ << "{\"requests\":[" << o << "]}\n";
+}
+
+// MIDI as a controller on channel 1 sends it, through the same code as a
+// real port: midi note_on N VEL, note_off N, cc C V, bend V (0..16383);
+// midi base N sets the note of key C1; midi out on starts MIDI out; midi
+// sent prints what went out since the last time.
+std::string Scenario::cmd_midi(const std::vector<std::string>& w) {
+  const char* usage = "midi note_on N VEL, note_off N, cc C V, bend V, base N, out on or sent";
+  if (w.size() < 2) return usage;
+  if (w[1] == "out" && w.size() == 3 && w[2] == "on") {
+    if (!midi_out_) {
+      midi_.set_output_open(true);
+      midi_out_ = std::make_unique<MpeOut>(midi_, midi_keys_->base());
+      app_->note_out = midi_out_.get();
+      midi_out_->start();
+    }
+    return "";
+  }
+  if (w[1] == "sent" && w.size() == 2) {
+    for (const MidiMessage& s : midi_.take_sent()) {
+      out_ << "{\"midi\":[";
+      for (int i = 0; i < s.size; ++i) out_ << (i ? "," : "") << static_cast<int>(s.bytes[static_cast<size_t>(i)]);
+      out_ << "]}\n";
+    }
+    return "";
+  }
+  std::vector<int> v;
+  for (size_t i = 2; i < w.size(); ++i) {
+    auto n = parse_number(w[i]);
+    if (!n || *n < 0 || *n != static_cast<int>(*n)) return usage;
+    v.push_back(static_cast<int>(*n));
+  }
+  const double now = host_->clock.now_ms();
+  const std::string& what = w[1];
+  MidiMessage m;
+  if (what == "note_on" && v.size() == 2 && v[0] < 128 && v[1] < 128) {
+    m = midi::message(midi::kNoteOn, v[0], v[1], now);
+  } else if (what == "note_off" && v.size() == 1 && v[0] < 128) {
+    m = midi::message(midi::kNoteOff, v[0], 0, now);
+  } else if (what == "cc" && v.size() == 2 && v[0] < 128 && v[1] < 128) {
+    m = midi::message(midi::kControl, v[0], v[1], now);
+  } else if (what == "bend" && v.size() == 1 && v[0] < 16384) {
+    m = midi::bend(0, v[0], now);
+  } else if (what == "base" && v.size() == 1 && v[0] <= kMaxMidiBase) {
+    midi_keys_->set_base(v[0]);
+    return "";
+  } else {
+    return usage;
+  }
+  midi_.put(m);
+  midi_keys_->take(midi_);
+  return "";
 }
 
 }  // namespace

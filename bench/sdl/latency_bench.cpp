@@ -13,6 +13,11 @@
 // drivers keep at one more buffer (a real device's second period; the dummy
 // driver plays at once, so the figure is then an upper bound).
 //
+// A MIDI note comes from a JACK client on a JACK server of the bench's own
+// (the dummy backend, 64-frame period), through the app's RtMidi backend;
+// its timestamp is the steady clock in the JACK cycle that sends it. With
+// notes on arrival the frame loop wakes for it (the desktop's wiring).
+//
 // Configurations, in the same run:
 // - "frame notes, 256": what the app did before: the note starts in the
 //   frame step after the event, 256-frame device buffer;
@@ -37,6 +42,10 @@
 #include <vector>
 
 #include "bench/sdl/bench_window.h"
+#include "core/app.h"
+#include "midi/midi_keys.h"
+#include "platform/midi/rtmidi_midi.h"
+#include "tests/midi/jack_server.h"
 #include "platform/audio/sampler_sound.h"
 #include "platform/audio/sdl_audio_output.h"
 
@@ -78,7 +87,7 @@ struct Result {
 
 using mk::bench::rank;
 
-enum class Source { key, mouse };
+enum class Source { key, mouse, midi };
 
 Result measure(const char* name, bool on_arrival, int buffer, Source source, int notes) {
   Result r;
@@ -104,7 +113,36 @@ Result measure(const char* name, bool on_arrival, int buffer, Source source, int
   auto& host = w->host;
   auto& app = w->app;
   app->play_on_arrival = on_arrival;
-  host->before_frame = [&] { engine.update(); };
+  // MIDI as the desktop wires it: taken before each frame and, with notes
+  // on arrival, as soon as it arrives.
+  std::unique_ptr<mk::RtMidiBackend> midi;
+  std::unique_ptr<mk::MidiKeys> midi_keys;
+  std::unique_ptr<mk::test::JackPeer> peer;
+  if (source == Source::midi) {
+    mk::RtMidiSettings rs;
+    rs.api = mk::MidiApi::jack;
+    rs.scan_ms = 50;
+    midi = std::make_unique<mk::RtMidiBackend>(rs, host->clock);
+    midi_keys = std::make_unique<mk::MidiKeys>(*app);
+    if (on_arrival) {
+      midi->set_on_arrival([h = host.get()] { h->wake(); });
+      host->woken = [&] { midi_keys->take(*midi); };
+    }
+    peer = std::make_unique<mk::test::JackPeer>("mk-latency-controller");
+    for (int i = 0; i < 500 && peer->ok() && !peer->out_connected(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!peer->ok() || !peer->out_connected()) {
+      std::printf("%s: the MIDI port did not connect\n", name);
+      return r;
+    }
+  }
+  host->before_frame = [&] {
+    if (midi_keys) {
+      midi_keys->before_frame();
+      midi_keys->take(*midi);
+    }
+    engine.update();
+  };
   w->open_main(30);
   // Every key a click: one full-scale sample, then silence.
   mk::Sample click;
@@ -126,6 +164,10 @@ Result measure(const char* name, bool on_arrival, int buffer, Source source, int
     // Presses at random phases of the frame.
     std::uniform_int_distribution<int> gap_us(30000, 47000);
     auto push = [&](bool down) {
+      if (source == Source::midi) {
+        peer->send({static_cast<uint8_t>(down ? 0x90 : 0x80), 60, static_cast<uint8_t>(down ? 100 : 0)});
+        return;
+      }
       SDL_Event e{};
       if (source == Source::key) {
         e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
@@ -151,10 +193,12 @@ Result measure(const char* name, bool on_arrival, int buffer, Source source, int
       push(true);
       while (probe.armed.load(std::memory_order_acquire) && Clock::now() - t0 < std::chrono::seconds(1))
         std::this_thread::sleep_for(std::chrono::microseconds(50));
+      // A MIDI event's time is when its JACK cycle sent it.
+      const int64_t sent = source == Source::midi ? peer->last_sent_ns() : t0.time_since_epoch().count();
       if (probe.armed.exchange(false)) {
         ++r.lost;
       } else {
-        ms.push_back(static_cast<double>(probe.left_ns.load() - t0.time_since_epoch().count()) / 1e6);
+        ms.push_back(static_cast<double>(probe.left_ns.load() - sent) / 1e6);
       }
       // Held for two frames, then let go.
       std::this_thread::sleep_for(std::chrono::milliseconds(35));
@@ -165,6 +209,11 @@ Result measure(const char* name, bool on_arrival, int buffer, Source source, int
   while (!done) host->run(1, true);
   injector.join();
   host->run(5, true);
+  if (midi) midi->set_on_arrival(nullptr);
+  host->woken = nullptr;
+  peer.reset();
+  midi_keys.reset();
+  midi.reset();
   w.reset();
   out.close();
 
@@ -186,6 +235,16 @@ int main(int argc, char** argv) {
   results.push_back(measure("frame notes, mouse ", false, 256, Source::mouse, notes));
   results.push_back(measure("on arrival, key    ", true, 128, Source::key, notes));
   results.push_back(measure("on arrival, mouse  ", true, 128, Source::mouse, notes));
+  {
+    // MIDI (note 60 is key C2) from a JACK server of the bench's own.
+    mk::test::JackServer jack(64);
+    if (jack.up()) {
+      results.push_back(measure("frame notes, MIDI  ", false, 128, Source::midi, notes));
+      results.push_back(measure("on arrival, MIDI   ", true, 128, Source::midi, notes));
+    } else {
+      std::printf("no JACK server (jackd2): the MIDI rows are left out\n");
+    }
+  }
   std::printf("Input event to the first sample leaving the device, %d notes each,\n"
               "%d Hz, SDL audio driver \"%s\", main screen at 60 frames a second,\n"
               "software renderer; the device queue counted as one buffer:\n",

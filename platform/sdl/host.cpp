@@ -11,6 +11,9 @@ namespace mk::sdl {
 
 namespace {
 
+// The user event that wake() pushes.
+constexpr int kWakeCode = 0x6d6b;
+
 double ms_since(Uint64 start) {
   return static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000.0 /
          static_cast<double>(SDL_GetPerformanceFrequency());
@@ -98,7 +101,21 @@ void SdlHost::wait_for_frame(std::chrono::steady_clock::time_point next) {
   std::this_thread::sleep_until(next);
 }
 
+void SdlHost::wake() {
+  // One wake event in the queue at a time, however fast messages come.
+  if (wake_pending_.exchange(true)) return;
+  SDL_Event e{};
+  e.type = SDL_USEREVENT;
+  e.user.code = kWakeCode;
+  if (SDL_PushEvent(&e) != 1) wake_pending_ = false;
+}
+
 void SdlHost::take_event(SDL_Event& e) {
+  if (e.type == SDL_USEREVENT && e.user.code == kWakeCode) {
+    wake_pending_ = false;
+    if (woken) woken();
+    return;
+  }
   switch (e.type) {
     case SDL_QUIT:
       quit_ = true;

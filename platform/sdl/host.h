@@ -10,6 +10,7 @@
 // reaches the input (and its note may start) without waiting for the frame.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -90,6 +91,10 @@ class SdlHost {
 
   // Called at the start of every frame (the sound engine's update).
   std::function<void()> before_frame;
+  // Wakes the host from its wait between frames; safe on any thread (a MIDI
+  // callback). `woken` then runs on the frame loop at once.
+  void wake();
+  std::function<void()> woken;
   // Draws over every frame, after the dialogs (a progress bar).
   std::function<void(SdlDraw&)> overlay;
 
@@ -134,6 +139,7 @@ class SdlHost {
   Platform platform_;
   Runtime runtime_;
   bool quit_ = false;
+  std::atomic<bool> wake_pending_{false};
   bool capture_ = false;
   bool dialog_shown_ = false;
   bool record_timings_ = false;

@@ -1,0 +1,25 @@
+// Song export as the app's screens see it: a job that writes a song file as
+// a WAV recording or a Standard MIDI File (by the extension) off the frame
+// loop. The desktop app provides it; without one the export control says so.
+#pragma once
+
+#include <string>
+
+namespace mk {
+
+class ExportService {
+ public:
+  virtual ~ExportService() = default;
+  // Starts exporting the song file at `song` (a real path) into the user's
+  // music folder, as both a WAV and a MIDI file. False when a job is
+  // already running.
+  virtual bool start(const std::string& song, const std::string& name) = 0;
+  virtual bool busy() const = 0;
+  // 0..1 while busy.
+  virtual double progress() const = 0;
+  // Once a job has finished: the message for the user (where the files
+  // went, or why nothing was written), once; "" otherwise.
+  virtual std::string take_result() = 0;
+};
+
+}  // namespace mk

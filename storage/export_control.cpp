@@ -1,0 +1,55 @@
+#include "storage/export_control.h"
+
+#include <string>
+
+#include "core/export_service.h"
+#include "storage/song_file.h"
+#include "text/arabic_shaping.h"
+
+namespace mk {
+
+namespace {
+
+const char* said(const App& app, const char* arabic, const char* english) { return app.lang == 2 ? arabic : english; }
+
+}  // namespace
+
+void export_o::released_on(int, const TouchPoint&) {
+  ExportService* ex = app.exporter;
+  if (!ex) {
+    app.pf.dialogs.message(said(app, "التصدير غير متاح هنا", "Export is not available here"));
+    return;
+  }
+  if (ex->busy()) return;
+  const std::string file = app.select + ".ini";
+  if (app.select == "none" || !song_name_ok(app.select) || !app.storage().exists(file)) {
+    app.pf.dialogs.message(said(app, "افتح معزوفة من القائمة اولا ثم صدرها",
+                                "Open a song from the list first; Export then writes it as WAV and MIDI files"));
+    return;
+  }
+  auto path = app.storage().resolve(file);
+  if (path) ex->start(path->string(), app.select);
+}
+
+void export_o::step() {
+  if (!app.exporter) return;
+  std::string result = app.exporter->take_result();
+  if (!result.empty()) app.pf.dialogs.message(result);
+}
+
+void export_o::draw() {
+  Draw& d = app.draw();
+  const Rect& r = area;
+  d.fill_rect(r, Color{40, 40, 40, 220});
+  if (app.exporter && app.exporter->busy())
+    d.fill_rect({r.x, r.y + r.h - 6, r.w * app.exporter->progress(), 6}, Color{230, 190, 90, 255});
+  TextStyle ts;
+  ts.color = colors::white;
+  ts.halign = HAlign::center;
+  ts.valign = VAlign::middle;
+  ts.scale = 0.8f;
+  const std::string label = app.lang == 2 ? adjust_arabic_text(std::string_view("تصدير")) : "Export";
+  d.text(label, static_cast<float>(r.cx()), static_cast<float>(r.cy()), ts);
+}
+
+}  // namespace mk

@@ -1,0 +1,157 @@
+// A JACK server of a test's own: jackd with its dummy backend under a name
+// no other test run uses, and a small JACK client with a MIDI output and a
+// MIDI input port, to play into the app and hear what it sends.
+#pragma once
+
+#include <fcntl.h>
+#include <jack/jack.h>
+#include <jack/midiport.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <mutex>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace mk::test {
+
+class JackServer {
+ public:
+  // Starts jackd (48 kHz, `period` frames a cycle) and waits (at most 10 s)
+  // until it takes clients. The name becomes JACK_DEFAULT_SERVER of this
+  // process, for every client in it.
+  explicit JackServer(int period = 256) {
+    // The probing below fails until the server is up: not worth a line each.
+    jack_set_error_function([](const char*) {});
+    jack_set_info_function([](const char*) {});
+    name_ = "mk-test-" + std::to_string(::getpid()) + "-" + std::to_string(std::random_device{}() % 100000);
+    std::vector<std::string> args = {"jackd", "-n", name_, "-r", "-d", "dummy", "-r", "48000", "-p", std::to_string(period)};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    if (posix_spawnp(&pid_, "jackd", &fa, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&fa);
+    setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
+    setenv("JACK_NO_START_SERVER", "1", 1);
+    if (pid_ <= 0) return;
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < until) {
+      jack_status_t st;
+      jack_client_t* c = jack_client_open("mk-probe", JackNoStartServer, &st);
+      if (c) {
+        jack_client_close(c);
+        up_ = true;
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  }
+  ~JackServer() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      int status = 0;
+      for (int i = 0; i < 100 && waitpid(pid_, &status, WNOHANG) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      if (waitpid(pid_, &status, WNOHANG) == 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, &status, 0);
+      }
+    }
+  }
+  bool up() const { return up_; }
+  const std::string& name() const { return name_; }
+
+ private:
+  std::string name_;
+  pid_t pid_ = -1;
+  bool up_ = false;
+};
+
+// A JACK client with MIDI ports "out" (to the app) and "in" (from it).
+class JackPeer {
+ public:
+  explicit JackPeer(const char* name) {
+    // A busy machine (other servers starting) can refuse a first try.
+    for (int i = 0; i < 50 && !client_; ++i) {
+      jack_status_t st;
+      client_ = jack_client_open(name, JackNoStartServer, &st);
+      if (!client_) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (!client_) return;
+    out_ = jack_port_register(client_, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+    in_ = jack_port_register(client_, "in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+    jack_set_process_callback(client_, &JackPeer::process, this);
+    if (jack_activate(client_) != 0) {
+      jack_client_close(client_);
+      client_ = nullptr;
+    }
+  }
+  ~JackPeer() {
+    if (client_) {
+      jack_deactivate(client_);
+      jack_client_close(client_);
+    }
+  }
+  bool ok() const { return client_ && out_ && in_; }
+  std::string out_name() const { return jack_port_name(out_); }
+  std::string in_name() const { return jack_port_name(in_); }
+  jack_client_t* client() { return client_; }
+
+  // Sent in the next cycle, in order.
+  void send(std::vector<uint8_t> bytes) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    outbox_.push_back(std::move(bytes));
+  }
+  std::vector<std::vector<uint8_t>> received() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return inbox_;
+  }
+  // Whether the app has connected a port to our output.
+  bool out_connected() const { return jack_port_connected(out_) > 0; }
+  // When the last message left for the app: the steady clock read in the
+  // cycle that wrote it (the MIDI event's own timestamp), in nanoseconds.
+  int64_t last_sent_ns() const { return sent_ns_.load(std::memory_order_acquire); }
+
+ private:
+  static int process(jack_nframes_t n, void* arg) {
+    auto* self = static_cast<JackPeer*>(arg);
+    void* out = jack_port_get_buffer(self->out_, n);
+    jack_midi_clear_buffer(out);
+    void* in = jack_port_get_buffer(self->in_, n);
+    // A test's lock: the cycle skips a turn rather than wait.
+    std::unique_lock<std::mutex> lock(self->mutex_, std::try_to_lock);
+    if (!lock.owns_lock()) return 0;
+    for (auto& m : self->outbox_) jack_midi_event_write(out, 0, m.data(), m.size());
+    if (!self->outbox_.empty())
+      self->sent_ns_.store(std::chrono::steady_clock::now().time_since_epoch().count(), std::memory_order_release);
+    self->outbox_.clear();
+    jack_nframes_t count = jack_midi_get_event_count(in);
+    for (jack_nframes_t i = 0; i < count; ++i) {
+      jack_midi_event_t e;
+      if (jack_midi_event_get(&e, in, i) == 0) self->inbox_.emplace_back(e.buffer, e.buffer + e.size);
+    }
+    return 0;
+  }
+
+  jack_client_t* client_ = nullptr;
+  jack_port_t* out_ = nullptr;
+  jack_port_t* in_ = nullptr;
+  std::mutex mutex_;
+  std::vector<std::vector<uint8_t>> outbox_, inbox_;
+  std::atomic<int64_t> sent_ns_{0};
+};
+
+}  // namespace mk::test
