@@ -39,14 +39,19 @@ namespace {
 // the main voice and, when the dual voice is on, the second voice.
 void start_note_sounds(App& app, int k, double gain) {
   Sound& snd = app.sound();
+  // Each voice starts at its key's tuning, not at a pitch the bend control
+  // or a new voice table left on the sound.
+  const double pitch = key_pitch(app, k);
   SoundId main = app.InstroName[k];
   snd.stop(main);
   snd.set_gain(main, app.S_vol * gain, 0);
+  if (snd.pitch(main) != pitch) snd.set_pitch(main, pitch);
   snd.play(main, app.ToneRepeat == 1);
   if (!app.nagmteen.empty()) {
     SoundId second = app.InstroName_[k];
     snd.stop(second);
     snd.set_gain(second, app.S_vol * gain, 0);
+    if (snd.pitch(second) != pitch) snd.set_pitch(second, pitch);
     snd.play(second, app.ToneRepeat_ == 1);
   }
   if (app.note_out) app.note_out->key_on(app, k, app.S_vol * gain);
@@ -86,6 +91,19 @@ void note_off(App& app, int k, double fade_ms) {
     snd.set_gain(app.InstroName_[k], 0, fade_ms);
   }
   if (app.note_out) app.note_out->key_off(app, k);
+}
+
+void release_user_note(App& app, int k) {
+  note_off(app, k, app.sadaa);
+  if (app.record == 1) grid_write_release(app, k, app.now());
+}
+
+void release_held_notes(App& app) {
+  for (int k = 0; k < kKeys; ++k)
+    if (app.OldKey[k] == 1) {
+      release_user_note(app, k);
+      app.OldKey[k] = 0;
+    }
 }
 
 void TurnOffGreenKey(App& app) {
@@ -199,8 +217,7 @@ void Keis_Control::step() {
       app.OldKey[k] = 1;
       if (app.record == 1) grid_write_press(app, k, now);
     } else if (app.KeySub[k] == 0 && app.OldKey[k] == 1) {
-      note_off(app, k, app.sadaa);
-      if (app.record == 1) grid_write_release(app, k, now);
+      release_user_note(app, k);
     }
     if (app.KeySub[k] == 0) app.OldKey[k] = 0;
   }

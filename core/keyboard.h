@@ -28,9 +28,17 @@ void TurnOffGreenKey(App& app);
 void stop_key(App& app);
 
 // Starts key k's note in the main voice and, when the dual voice is on, the
-// second voice, as a touch or the player does; `gain` (0..1) scales the
-// instrument volume for this note (a held key's velocity).
+// second voice, as a touch or the player does, each at the key's tuning;
+// `gain` (0..1) scales the instrument volume for this note (a held key's
+// velocity).
 void note_on(App& app, int k, double gain = 1);
+// The note-off of a user's note on key k: its sustained voices fade over the
+// release time, and while recording the release goes into the grid.
+void release_user_note(App& app, int k);
+// Releases every note the user holds (OldKey 1), as a lift would, and marks
+// it off: a voice table is about to change, after which the old sounds
+// would get no note-off. A finger still down starts the new sound.
+void release_held_notes(App& app);
 // Fades key k's sustained voices over `fade_ms`; voices of type 0 ring out.
 void note_off(App& app, int k, double fade_ms);
 

@@ -13,6 +13,7 @@
 #include "rhythm/rhythm_catalogue.h"
 #include "platform/audio/sample_locator.h"
 #include "platform/audio/sampler_sound.h"
+#include "tuning/key_pitch.h"
 
 namespace mk {
 
@@ -128,7 +129,7 @@ bool export_wav(const fs::path& song, const fs::path& out, const WavExportSettin
       note_on(app, e.key);
       app.KeySub[e.key] = 2;
       // The pitch-bend control at rest drives the note's voices.
-      const double pitch = bend_pitch(app, 0);
+      const double pitch = note_pitch(app, app.pitch_, 0);
       for (SoundId id : {app.snd_, app.snd__})
         if (id != kNoSound) sampler.set_pitch(id, pitch);
     } else {

@@ -6,6 +6,7 @@
 #include "core/keyboard.h"
 #include "performance/player.h"
 #include "rhythm/rhythm_playback.h"
+#include "tuning/key_pitch.h"
 
 namespace mk {
 
@@ -34,10 +35,6 @@ void volume_step(AppState& s, int direction) {
   if (direction > 0 && hundredths < 100) s.S_vol = (hundredths + 1) / 100;
   if (direction < 0 && hundredths > 0) s.S_vol = (hundredths - 1) / 100;
   s.S_vol = std::clamp(s.S_vol, 0.0, 1.0);
-}
-
-double bend_pitch(const AppState& s, double offset) {
-  return s.pitch_ + s.vibval + s.ooktafval - 0.06 * offset / 70;
 }
 
 namespace {
@@ -184,7 +181,7 @@ void pitchband_o::step() {
   }
   // A sound already at the pitch is left alone: no backend call per frame
   // for a note at rest.
-  const double pitch = bend_pitch(app, y_ - r_);
+  const double pitch = note_pitch(app, app.pitch_, y_ - r_);
   Sound& s = app.sound();
   for (SoundId id : {app.snd_, app.snd__})
     if (id != kNoSound && s.pitch(id) != pitch) s.set_pitch(id, pitch);

@@ -20,8 +20,6 @@ double vibrato_amplitude(int vibst);
 // One frame of a volume button held: S_vol one hundredth towards 1 (up) or
 // 0 (down), kept on whole hundredths and inside 0..1.
 void volume_step(AppState& s, int direction);
-// The pitch the latest note sounds at with the bend `offset` = y - r.
-double bend_pitch(const AppState& s, double offset);
 
 // Indicator dots: `count` (0..2) dots under a button, or with count 1 and
 // `place` 0/1 one dot at the first or second place.
@@ -96,7 +94,8 @@ class vibration_o : public Button {
 // pitchband_o: the spring-loaded pitch bend at control x and rest height r.
 // A touch going down in its box grabs it; it follows that touch within
 // r +- 70 and springs back by thirds when let go. Every frame it drives the
-// latest note's sounds to pitch_ + vibval + ooktafval - 0.06 (y - r) / 70.
+// latest note's sounds to note_pitch (tuning/key_pitch.h) of pitch_:
+// pitch_ x (1 + ooktafval) + vibval - 0.06 (y - r) / 70.
 class pitchband_o : public AppObject {
  public:
   explicit pitchband_o(App& app, double x = layout::main_screen::kBendX,

@@ -8,9 +8,10 @@ namespace mk {
 void give_intrument(App& app) {
   const Instrument* row = find_instrument(app.snd);
   if (!row) return;
-  // Still with the old table and flags, so that the player's sustained notes
-  // fade out.
+  // Still with the old table and flags, so that the player's and the user's
+  // sustained notes fade out.
   TurnOffGreenKey(app);
+  release_held_notes(app);
   Sound& snd = app.sound();
   for (int k = 0; k < kKeys; ++k) {
     app.InstroName[k] = snd.sound(instrument_sound_name(*row, k));
@@ -25,6 +26,7 @@ void give_intrument(App& app) {
 void give_intrument1(App& app) {
   const Instrument* row = find_instrument(app.nagmteen);
   if (!row) return;
+  release_held_notes(app);
   Sound& snd = app.sound();
   for (int k = 0; k < kKeys; ++k) app.InstroName_[k] = snd.sound(instrument_sound_name(*row, k));
   app.ToneType_ = row->sustained;
@@ -34,6 +36,8 @@ void give_intrument1(App& app) {
 bool select_instrument(App& app, int position, bool second) {
   const Instrument* row = instrument_at(position);
   if (!row) return false;
+  // Before the dual voice changes, so that both old voices are released.
+  release_held_notes(app);
   if (second) {
     app.nagmteen = row->name;
     give_intrument1(app);

@@ -10,17 +10,19 @@
 
 namespace mk {
 
-// Main-voice selection from `snd`: releases the player's notes with the old
-// table, loads the row's 25 sounds at pitch 1, clears the key states and
+// Main-voice selection from `snd`: releases the player's notes and the
+// user's held ones (over the release time) with the old table, loads the
+// row's 25 sounds at pitch 1, clears the key states and
 // sets ToneType / ToneRepeat. A name with no row changes nothing. `keytone`
 // is kept; the tuning reaches the new sounds when it is next applied.
 void give_intrument(App& app);
-// Second-voice selection from `nagmteen`: loads InstroName_ and sets
-// ToneType_ / ToneRepeat_; pitches and key states are left alone. An empty
-// or unknown name changes nothing.
+// Second-voice selection from `nagmteen`: releases the user's held notes,
+// loads InstroName_ and sets ToneType_ / ToneRepeat_; pitches are left
+// alone. An empty or unknown name changes nothing.
 void give_intrument1(App& app);
 
-// Chooses the instrument at `position` as a picker button does: the main
+// Chooses the instrument at `position` as a picker button does: the user's
+// held notes are released in both voices, then the main
 // voice (snd = its name, nagmteen = "", give_intrument) or, with `second`,
 // the second voice (nagmteen = its name, give_intrument1). A position
 // outside 0..14 selects nothing and gives false.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <unordered_set>
 
 #include "platform/ini.h"
 #include "storage/song_file.h"
@@ -13,6 +14,8 @@ namespace mk {
 namespace {
 
 constexpr const char* kSongFormatSection = "Piano_2.0";
+
+std::string notat_folder(int page) { return page == 0 ? "notat0" : "notat1"; }
 
 std::string idx(const char* prefix, int i) { return prefix + std::to_string(i); }
 
@@ -43,7 +46,7 @@ std::string list_file(int page) { return page == 0 ? "PlaylistShareArb0.ini" : "
 std::string like_count_file(int page) { return page == 0 ? "quvilike.ini" : "quvilike1.ini"; }
 std::string like_press_file(int page) { return page == 0 ? "presslike.ini" : "presslike1.ini"; }
 std::string notat_file(int page, int n) {
-  return std::string(page == 0 ? "notat0" : "notat1") + "/" + std::to_string(n) + ".jpg";
+  return notat_folder(page) + "/" + std::to_string(n) + ".jpg";
 }
 
 int list_count(App& app, int page) {
@@ -89,7 +92,7 @@ void LoadPlaylistShare(App& app, int page) {
     list.write_real("tt", idx("t3_", k), songs[i].maqam);
   }
   list.write_real("tt", "maxmax0", static_cast<double>(songs.size()));
-  list.close();
+  if (!list.close()) app.rt.log("List file not written: " + app.storage().last_error());
 }
 
 LabGrid refreshgrid(App& app, std::string_view search) {
@@ -99,6 +102,12 @@ LabGrid refreshgrid(App& app, std::string_view search) {
   IniFile press(app.storage(), like_press_file(page));
   IniFile likes(app.storage(), like_count_file(page));
   int n = std::clamp(whole(list.read_real("tt", "maxmax0", 0), 0), 0, kMaxLibrarySongs);
+
+  // The sheets downloaded so far, from one look at the folder: a list of
+  // 100,000 songs costs no 100,000 file look-ups.
+  const std::string sheet_folder = notat_folder(page);
+  std::unordered_set<std::string> sheets;
+  for (auto& name : app.storage().list(sheet_folder)) sheets.insert(sheet_folder + "/" + name);
 
   LabGrid grid;
   for (int i = 0; i < n; ++i) {
@@ -115,7 +124,7 @@ LabGrid refreshgrid(App& app, std::string_view search) {
     r.performer = list.read_string("tt", idx("t1_", i), "");
     r.liked = whole(press.read_real("pp", idx("l", r.number), 0), 0);
     r.likes = whole(likes.read_real("qq", idx("n", r.number), 0), 0);
-    r.notat = app.storage().exists(notat_file(page, r.number))
+    r.notat = sheets.count(notat_file(page, r.number)) != 0
                   ? 2
                   : whole(likes.read_real("qq", idx("not", r.number), 0), 0);
     grid.push_back(std::move(r));
@@ -137,7 +146,7 @@ std::string like_count_form(App& app) {
          "&onlinee=" + std::to_string(page);
 }
 
-bool store_like_counts(App& app, std::string body) {
+bool store_like_counts(App& app, std::string body, LikeCounts* out) {
   // The network caps the reply already; a body from elsewhere is held to it too.
   if (static_cast<std::int64_t>(body.size()) > kMaxLikeCountReplyBytes) {
     app.rt.log("Like counts refused: the reply is over " + std::to_string(kMaxLikeCountReplyBytes) + " bytes");
@@ -152,26 +161,41 @@ bool store_like_counts(App& app, std::string body) {
 
   // The reply is outside input: a count that is not a plain whole number
   // counts 0, a sheet entry that is not a plain song number is skipped, so
-  // no key name or value comes from the reply unchecked.
-  IniDocument doc;
-  int k = 0;
+  // no key name or value comes from the reply unchecked. The file is the
+  // one section "qq" written as text directly: keys n1, n2 ... in order,
+  // then each sheet's key once, in the order of the reply.
+  LikeCounts likes;
+  likes.sheet.assign(static_cast<size_t>(kMaxLibrarySongs) + 1, false);
+  std::string text;
+  auto line = [&text](std::string_view key, long long value) {
+    if (text.empty()) text = "[qq]\n";
+    text += key;
+    text += '=';
+    text += std::to_string(value);
+    text += '\n';
+  };
   for (const auto& piece : counts) {
-    if (++k > kMaxLibrarySongs) break;
+    if (static_cast<int>(likes.counts.size()) >= kMaxLibrarySongs) break;
     long long v = 0;
     if (!plain_number(piece, v) || v < 0) v = 0;
-    doc.write_real("qq", idx("n", k), static_cast<double>(std::min<long long>(v, 1000000000)));
+    v = std::min<long long>(v, 1000000000);
+    likes.counts.push_back(static_cast<int>(v));
+    line(idx("n", static_cast<int>(likes.counts.size())), v);
   }
   int marked = 0;
   for (const auto& piece : sheets) {
     long long s = 0;
     if (!plain_number(piece, s) || s < 0 || s > kMaxLibrarySongs) continue;
     if (++marked > kMaxLibrarySongs) break;
-    doc.write_real("qq", "not" + std::to_string(s), 1);
+    if (likes.sheet[static_cast<size_t>(s)]) continue;
+    likes.sheet[static_cast<size_t>(s)] = true;
+    line("not" + std::to_string(s), 1);
   }
   // The new file replaces the old one whole; when it cannot be written the
   // list goes on with the counts last written.
-  if (!app.storage().write_text(like_count_file(app.pageonline == 0 ? 0 : 1), doc.to_text()))
+  if (!app.storage().write_text(like_count_file(app.pageonline == 0 ? 0 : 1), text))
     app.rt.log("Like counts not written: " + app.storage().last_error());
+  if (out) *out = std::move(likes);
   return true;
 }
 
@@ -180,6 +204,14 @@ void update_grid_counts(App& app, LabGrid& grid) {
   for (auto& r : grid) {
     r.likes = whole(likes.read_real("qq", idx("n", r.number), 0), 0);
     if (r.notat == 0) r.notat = whole(likes.read_real("qq", idx("not", r.number), 0), 0);
+  }
+}
+
+void update_grid_counts(const LikeCounts& likes, LabGrid& grid) {
+  for (auto& r : grid) {
+    const auto k = static_cast<size_t>(r.number);
+    r.likes = k >= 1 && k <= likes.counts.size() ? likes.counts[k - 1] : 0;
+    if (r.notat == 0) r.notat = k < likes.sheet.size() && likes.sheet[k] ? 1 : 0;
   }
 }
 

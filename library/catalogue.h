@@ -55,12 +55,23 @@ void sort_grid(LabGrid& grid, int labsel);
 
 // The like-count request's form body for the open page.
 std::string like_count_form(App& app);
+// The like counts of a reply: counts[k - 1] of song k, and sheet[s] set for
+// the songs whose sheet is on the server.
+struct LikeCounts {
+  std::vector<int> counts;
+  std::vector<bool> sheet;
+};
 // Handles a like-count reply body of the open page: false when the body
-// asks for a retry ("" or "IOException" once line feeds are gone);
-// otherwise the page's like-count file is replaced and true returned.
-bool store_like_counts(App& app, std::string body);
+// asks for a retry ("" or "IOException" once line feeds are gone, or a body
+// over kMaxLikeCountReplyBytes); otherwise the page's like-count file is
+// replaced, the counts go to `out` when given, and true is returned. One
+// pass over the body and one write: a reply of 100,000 counts is handled
+// within a frame.
+bool store_like_counts(App& app, std::string body, LikeCounts* out = nullptr);
 // Column 1 and (where 0) column 5 of every row from the page's like-count
 // file.
 void update_grid_counts(App& app, LabGrid& grid);
+// The same from the counts of a reply just stored, without reading the file.
+void update_grid_counts(const LikeCounts& likes, LabGrid& grid);
 
 }  // namespace mk

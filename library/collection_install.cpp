@@ -36,14 +36,15 @@ bool move_files_over(const fs::path& from, const fs::path& to) {
 }  // namespace
 
 bool install_collection(Storage& storage, std::string_view zip, std::string_view staging,
-                        std::string_view page_folder) {
+                        std::string_view page_folder, std::string* why) {
   storage.remove_folder(staging);
-  const int files = extract_zip(storage, zip, staging);
+  const int files = extract_zip(storage, zip, staging, why);
   bool ok = files > 0;
   if (ok) {
     auto from = storage.resolve(std::string(staging) + "/" + std::string(page_folder));
     auto to = storage.resolve(page_folder);
     ok = from && to && move_files_over(*from, *to);
+    if (!ok && why) *why = std::string(page_folder) + ": the unpacked songs could not be moved into place";
   }
   storage.remove_folder(staging);
   return ok;

@@ -13,7 +13,7 @@ bool unpack_builtin_collection(App& app) {
   Storage& st = app.storage();
   if (st.exists("update0.zip")) return false;
   app.pf.dialogs.message("انتظر لغاية ظهور روم المعزوفات لطفا, يتم فك الضغط عن الملفات في اول تشغيل للتطبيق فقط");
-  st.copy_app_file("update.zip", "update0.zip");
+  if (!st.copy_app_file("update.zip", "update0.zip")) app.rt.log("update0.zip not written: " + st.last_error());
   std::string why;
   if (extract_zip(st, "update0.zip", "", &why) == 0) {
     app.rt.log("Extraction Failed!");

@@ -16,6 +16,7 @@ void notat_note_on(App& app, int k) {
   const SoundId s = app.InstroName[static_cast<size_t>(k)];
   snd.stop(s);
   snd.set_gain(s, app.S_vol, 0);
+  if (snd.pitch(s) != key_pitch(app, k)) snd.set_pitch(s, key_pitch(app, k));
   snd.play(s, app.ToneRepeat == 1);
   app.snd_ = s;
   app.pitch_ = key_pitch(app, k);

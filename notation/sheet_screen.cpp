@@ -9,6 +9,7 @@
 #include "core/layout.h"
 #include "core/main_screen.h"
 #include "core/navigation.h"
+#include "core/state_line.h"
 #include "performance/player.h"
 #include "tuning/main_controls.h"
 #include "tuning/quarter_tone_toggles.h"
@@ -55,19 +56,25 @@ std::string sheet_storage_path(App& app) {
   return app.storage().resolve(path) ? path : "";
 }
 
-// Each row is drawn so that its band falls on the canvas's 100 units of
-// height; the canvas clips the rest of the picture. Rows go left to right,
-// so a picture wider than a row has its overhang covered by the next row.
+// Each row is cut out on a canvas of its own, 793 x 100, which clips the rest
+// of the picture: a picture of another size than the sheet's brings no more
+// than the row's band into the strip (a wider one leaves nothing past its
+// rows, a smaller one leaves the rest of the band clear).
 PictureId build_sheet_strip(App& app, PictureId sheet, int first_row) {
   if (sheet == kNoPicture) return kNoPicture;
   Draw& d = app.draw();
-  d.canvas_begin(V::kStripW, V::kStripH);
+  PictureId rows[V::kRowsPerStrip];
   for (int j = 0; j < V::kRowsPerStrip; ++j) {
-    const int row = first_row + j;
-    d.picture(sheet, static_cast<float>(V::kRowW * j),
-              static_cast<float>(-(V::kRowTop + V::kRowStep * row)));
+    d.canvas_begin(static_cast<int>(V::kRowW), static_cast<int>(V::kRowH));
+    d.picture(sheet, 0, static_cast<float>(-(V::kRowTop + V::kRowStep * (first_row + j))));
+    rows[j] = d.canvas_end();
   }
-  return d.canvas_end();
+  d.canvas_begin(V::kStripW, V::kStripH);
+  for (int j = 0; j < V::kRowsPerStrip; ++j)
+    if (rows[j] != kNoPicture) d.picture(rows[j], static_cast<float>(V::kRowW * j), 0);
+  const PictureId strip = d.canvas_end();
+  for (PictureId row : rows) release(app, row);
+  return strip;
 }
 
 void main_draw_notat2::create() {
@@ -127,6 +134,11 @@ void main_draw_notat2::draw() {
   st.xscale = st.yscale = static_cast<float>(V::kScale);
   d.picture(notatpaper, static_cast<float>(-tttt), static_cast<float>(V::kStripY), st);
   d.picture(notatpaper1, static_cast<float>(stpaper2 - tttt), static_cast<float>(V::kStripY), st);
+  if (notatpaper == kNoPicture)
+    draw_state_line(app, "لا توجد نوتة لهذه الأغنية: نزلها في المكتبة بزر النوتة",
+                    "No sheet for this song: download it in the library with the sheet button",
+                    static_cast<float>(L::kPaper.cx()), static_cast<float>(L::kPaper.cy()), 900,
+                    Color{70, 50, 35, 255});
   draw_mkam_picture(app);
   draw_key_labels(app);
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "platform/byte_order_mark.h"
 
@@ -16,6 +17,15 @@ std::string_view trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
   return s;
+}
+
+// A file of storage that exists and is larger than an INI file may be.
+bool too_large(const Storage& storage, const std::string& path) {
+  auto real = storage.resolve(path);
+  std::error_code ec;
+  if (!real || !std::filesystem::is_regular_file(*real, ec)) return false;
+  auto size = std::filesystem::file_size(*real, ec);
+  return !ec && size > kMaxIniBytes;
 }
 
 }  // namespace
@@ -174,9 +184,15 @@ void IniDocument::remove_section(std::string_view section) {
 }
 
 IniFile::IniFile(Storage& storage, std::string path) : storage_(storage), path_(std::move(path)) {
-  if (auto text = storage_.read_text(path_)) {
+  if (auto text = storage_.read_text(path_, kMaxIniBytes)) {
     existed_ = true;
     doc_ = IniDocument::parse(*text);
+  } else if (too_large(storage_, path_)) {
+    // Too large to be one of the app's files: read as empty, and never
+    // written over, so that nothing of it is lost.
+    refused_ = true;
+    std::fprintf(stderr, "maqamkeys: %s is over %llu bytes: not read\n", path_.c_str(),
+                 static_cast<unsigned long long>(kMaxIniBytes));
   }
 }
 
@@ -186,7 +202,12 @@ bool IniFile::close() {
   if (closed_) return true;
   closed_ = true;
   if (!dirty_) return true;
-  return storage_.write_text(path_, doc_.to_text());
+  if (refused_) return false;
+  if (storage_.write_text(path_, doc_.to_text())) return true;
+  // Most handlers close by leaving their scope: the failure is said here,
+  // once, and the old file is kept.
+  std::fprintf(stderr, "maqamkeys: not written: %s\n", storage_.last_error().c_str());
+  return false;
 }
 
 }  // namespace mk

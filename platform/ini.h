@@ -59,8 +59,13 @@ class IniDocument {
   std::unordered_map<std::string, size_t> index_;
 };
 
+// The largest INI file read: the online collection's list file of 100,000
+// songs is some 25 MB.
+inline constexpr std::uintmax_t kMaxIniBytes = 64ull << 20;
+
 // An INI document of the app's storage, opened, used and closed within one
-// handler. Opening a missing or unreadable file gives an empty document.
+// handler. Opening a missing or unreadable file gives an empty document; a
+// file over kMaxIniBytes reads as empty too and is never written over.
 // close() writes the document back whole (temporary file and rename) when it
 // was changed; the destructor closes too.
 class IniFile {
@@ -89,7 +94,8 @@ class IniFile {
     doc_.write_real(section, key, value);
     dirty_ = true;
   }
-  // Writes the document if it changed; false when the write failed.
+  // Writes the document if it changed; false when the write failed, which
+  // is also said on stderr with its reason (the old file stays).
   bool close();
 
  private:
@@ -99,6 +105,7 @@ class IniFile {
   bool existed_ = false;
   bool dirty_ = false;
   bool closed_ = false;
+  bool refused_ = false;  // over kMaxIniBytes: kept as it is
 };
 
 // Decimal text of a number: whole numbers without a fraction, others in the

@@ -9,7 +9,6 @@
 #include <csignal>
 #include <cstring>
 #include <fstream>
-#include <mutex>
 #include <random>
 #include <sstream>
 #include <system_error>
@@ -63,11 +62,8 @@ constexpr std::string_view kTempMark = ".tmp-";
 constexpr size_t kSuffixDigits = 16;
 
 // A write past the file-size limit fails with EFBIG instead of ending the
-// process.
-std::once_flag ignore_xfsz_once;
-void ignore_file_size_signal() {
-  std::call_once(ignore_xfsz_once, [] { std::signal(SIGXFSZ, SIG_IGN); });
-}
+// process. Set before every write: the cost is nothing beside the sync.
+void ignore_file_size_signal() { std::signal(SIGXFSZ, SIG_IGN); }
 
 bool hex_suffix(std::string_view name, std::string_view mark) {
   size_t at = name.rfind(mark);
@@ -100,10 +96,12 @@ void remove_interrupted(const fs::path& root) {
 }  // namespace
 
 std::string random_suffix() {
-  static thread_local std::mt19937_64 rng{std::random_device{}()};
+  // From the system's random source each time, so that no name follows
+  // from the ones seen before.
+  static thread_local std::random_device source;
   static const char* hex = "0123456789abcdef";
   std::string out(kSuffixDigits, '0');
-  std::uint64_t v = rng();
+  std::uint64_t v = (static_cast<std::uint64_t>(source()) << 32) ^ source();
   for (char& c : out) {
     c = hex[v & 15];
     v >>= 4;
@@ -155,24 +153,34 @@ bool Storage::exists(std::string_view path) const {
   return p && fs::exists(*p, ec);
 }
 
+std::vector<std::string> Storage::list(std::string_view folder) const {
+  std::vector<std::string> names;
+  auto p = resolve(folder);
+  std::error_code ec;
+  if (!p) return names;
+  for (auto it = fs::directory_iterator(*p, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+    names.push_back(it->path().filename().string());
+  return names;
+}
+
 bool Storage::app_file_exists(std::string_view path) const {
   auto p = resolve_app_file(path);
   std::error_code ec;
   return p && fs::is_regular_file(*p, ec);
 }
 
-std::optional<std::string> read_file(const fs::path& path) {
+std::optional<std::string> read_file(const fs::path& path, std::uintmax_t max_bytes) {
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) return std::nullopt;
   auto size = fs::file_size(path, ec);
-  if (ec || size > kMaxReadBytes) return std::nullopt;
+  if (ec || size > max_bytes) return std::nullopt;
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   std::string bytes;
   char buf[65536];
   while (in.read(buf, sizeof buf) || in.gcount() > 0) {
     bytes.append(buf, static_cast<size_t>(in.gcount()));
-    if (bytes.size() > kMaxReadBytes) return std::nullopt;  // it grew while being read
+    if (bytes.size() > max_bytes) return std::nullopt;  // it grew while being read
   }
   if (in.bad()) return std::nullopt;
   return bytes;
@@ -219,10 +227,10 @@ bool write_file_atomic(const fs::path& path, std::string_view bytes, std::string
   return true;
 }
 
-std::optional<std::string> Storage::read_text(std::string_view path) const {
+std::optional<std::string> Storage::read_text(std::string_view path, std::uintmax_t max_bytes) const {
   auto p = resolve(path);
   if (!p) return std::nullopt;
-  return read_file(*p);
+  return read_file(*p, max_bytes);
 }
 
 bool Storage::write_text(std::string_view path, std::string_view text) {
@@ -261,17 +269,15 @@ bool Storage::write_lines(std::string_view path, const std::vector<std::string>&
 
 bool Storage::copy(std::string_view from, std::string_view to) {
   auto a = resolve(from);
-  if (!a) return false;
-  auto bytes = read_file(*a);
-  if (!bytes) return false;
+  auto bytes = a ? read_file(*a) : std::nullopt;
+  if (!bytes) return failed(std::string(from) + ": cannot be read");
   return write_text(to, *bytes);
 }
 
 bool Storage::copy_app_file(std::string_view from, std::string_view to) {
   auto a = resolve_app_file(from);
-  if (!a) return false;
-  auto bytes = read_file(*a);
-  if (!bytes) return false;
+  auto bytes = a ? read_file(*a) : std::nullopt;
+  if (!bytes) return failed(std::string(from) + ": no such shipped file");
   return write_text(to, *bytes);
 }
 

@@ -22,6 +22,10 @@
 
 namespace mk {
 
+// The largest file the app reads whole: the downloaded collection, whose
+// download is capped lower, fits; a planted file of gigabytes is refused.
+inline constexpr std::uintmax_t kMaxReadBytes = 512ull << 20;
+
 class Storage {
  public:
   // Makes the folder, and removes what interrupted writes left in it
@@ -37,9 +41,13 @@ class Storage {
   std::optional<std::filesystem::path> resolve_app_file(std::string_view path) const;
 
   bool exists(std::string_view path) const;       // a file or a folder
+  // The names of what a folder holds (files and folders); empty when it is
+  // missing. One look at the folder in place of an exists() per name.
+  std::vector<std::string> list(std::string_view folder) const;
   bool app_file_exists(std::string_view path) const;
 
-  std::optional<std::string> read_text(std::string_view path) const;
+  // Nothing as well when the file is larger than `max_bytes`.
+  std::optional<std::string> read_text(std::string_view path, std::uintmax_t max_bytes = kMaxReadBytes) const;
   bool write_text(std::string_view path, std::string_view text);
 
   // Lines without their line breaks ("\n" or "\r\n"); a last line without a
@@ -76,9 +84,6 @@ class Storage {
   std::string last_error_;
 };
 
-// The largest file the app reads whole: the downloaded collection, whose
-// download is capped lower, fits; a planted file of gigabytes is refused.
-inline constexpr std::uintmax_t kMaxReadBytes = 512ull << 20;
 // Mode of files only their owner may read (the settings with the access value).
 inline constexpr unsigned kPrivateFileMode = 0600;
 inline constexpr unsigned kDefaultFileMode = 0644;
@@ -90,7 +95,7 @@ bool write_file_atomic(const std::filesystem::path& path, std::string_view bytes
                        std::string* error = nullptr, unsigned mode = kDefaultFileMode);
 // A file's bytes; nothing when it is missing, not a plain file, unreadable or
 // larger than kMaxReadBytes.
-std::optional<std::string> read_file(const std::filesystem::path& path);
+std::optional<std::string> read_file(const std::filesystem::path& path, std::uintmax_t max_bytes = kMaxReadBytes);
 // 16 random hex digits for the names of temporary files.
 std::string random_suffix();
 // The temporary name a write of `path` goes through, and the test for such a

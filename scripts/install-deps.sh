@@ -9,14 +9,19 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
   libcurl4-openssl-dev libzip-dev zipcmp zipmerge ziptool
   libfluidsynth-dev fluid-soundfont-gm libsndfile1-dev libsamplerate0-dev
+  musescore-general-soundfont-lossless timgm6mb-soundfont libfftw3-dev
   libfribidi-dev
   librsvg2-dev libcairo2-dev libpango1.0-dev
   libopenal-dev
   fonts-noto-core fonts-dejavu-core fontconfig
   xvfb xdotool x11-apps imagemagick xdg-utils libfontconfig-dev
   librtmidi-dev jackd2 libjack-jackd2-dev libsmf-dev
-  emscripten googletest chromium
+  emscripten googletest
+  libcpp-httplib-dev libsqlite3-dev libpqxx-dev libssl-dev postgresql chromium wrk
 )
+# Node.js drives chromium in the review page's test; a machine that has it
+# from elsewhere keeps its own.
+if ! command -v npm >/dev/null 2>&1; then packages+=(nodejs npm); fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -25,7 +30,18 @@ for p in "${packages[@]}"; do
   fi
 done
 
+# playwright-core for the review page's test, at the version of its lock
+# file, into the project's own folder (it downloads no browser).
+browser_test() {
+  local dir
+  dir="$(dirname "$0")/../tests/server/browser"
+  if [ -f "$dir/package-lock.json" ] && [ ! -d "$dir/node_modules/playwright-core" ]; then
+    (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error)
+  fi
+}
+
 if [ ${#missing[@]} -eq 0 ]; then
+  browser_test
   exit 0
 fi
 
@@ -37,3 +53,4 @@ export DEBIAN_FRONTEND=noninteractive
 echo "jackd2 jackd/tweak_rt_limits boolean false" | $SUDO debconf-set-selections
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+browser_test

@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 #include <signal.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <cstdio>
@@ -23,9 +24,15 @@ namespace {
 constexpr int kReadTimeoutS = 10;
 // A download slower than this per write is dropped too.
 constexpr int kWriteTimeoutS = 30;
-// Requests on one kept-alive connection before it is closed, so that a few
-// clients cannot keep every thread to themselves.
+// Requests on one kept-alive connection before it is closed, and how long
+// an idle one is kept: a connection holds a thread while it is open, and
+// the app sends a request now and then, not a stream of them.
 constexpr size_t kKeepAliveRequests = 100;
+constexpr int kKeepAliveIdleS = 2;
+// Connections waiting to be accepted: the HTTP library listens with a queue
+// of 5, which drops the connections of a burst of clients (they retry a
+// second later); the kernel caps this at net.core.somaxconn.
+constexpr int kListenBacklog = 1024;
 
 thread_local std::chrono::steady_clock::time_point request_start;
 
@@ -46,7 +53,7 @@ void log_request(const httplib::Request& req, const httplib::Response& res) {
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
   char line[512];
   std::snprintf(line, sizeof line, "%s %s %s %s %d %zu %.1fms\n", stamp, req.remote_addr.c_str(), req.method.c_str(),
-                path.c_str(), res.status, res.content_length_ ? res.content_length_ : res.body.size(), ms);
+                path.c_str(), res.status, res.body.empty() ? res.content_length_ : res.body.size(), ms);
   std::lock_guard lock(log_mutex);
   std::fputs(line, stderr);
 }
@@ -65,6 +72,7 @@ int serve(Library& library, const Settings& settings) {
   server.set_read_timeout(kReadTimeoutS, 0);
   server.set_write_timeout(kWriteTimeoutS, 0);
   server.set_keep_alive_max_count(kKeepAliveRequests);
+  server.set_keep_alive_timeout(kKeepAliveIdleS);
   server.set_pre_routing_handler([&](const httplib::Request& req, httplib::Response& res) {
     request_start = std::chrono::steady_clock::now();
     return api.admit(req, res) ? httplib::Server::HandlerResponse::Unhandled : httplib::Server::HandlerResponse::Handled;
@@ -107,6 +115,14 @@ int serve(Library& library, const Settings& settings) {
     route(req, body, res);
   });
   server.set_logger(log_request);
+  // The listening socket, to give it a longer queue once it listens. Only
+  // SO_REUSEADDR is set: no second process may bind the same port.
+  int listen_fd = -1;
+  server.set_socket_options([&](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    listen_fd = sock;
+  });
 
   // SIGINT and SIGTERM stop the server from a thread of their own, outside
   // any signal handler.
@@ -128,6 +144,7 @@ int serve(Library& library, const Settings& settings) {
     std::cerr << "cannot listen on " << settings.bind << ":" << settings.port << "\n";
     return 1;
   }
+  if (listen_fd >= 0) ::listen(listen_fd, kListenBacklog);
   if (!settings.port_file.empty()) {
     std::ofstream f(settings.port_file.string() + ".tmp");
     f << port << "\n";

@@ -8,6 +8,7 @@
 #include "performance/grid.h"
 #include "platform/ini.h"
 #include "storage/song_file.h"
+#include "storage/song_intonation.h"
 #include "tuning/tuning.h"
 
 namespace mk {
@@ -126,6 +127,7 @@ void load_legacy(App& app, const std::string& path) {
     app.time[static_cast<size_t>(i)] = std::max(0.0, t);
   }
   ConverterOldToNew(app);
+  song_default_intonation(app);  // before the keys take their pitch
   OldToNewTone(app);
 }
 

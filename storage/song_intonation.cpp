@@ -20,14 +20,18 @@ void write_song_intonation(App& app, IniFile& f) {
   f.write_string(kIntonationSection, "System", in.system);
   f.write_real(kIntonationSection, "Reference", in.reference);
   for (int c = 0; c < kPitchClasses; ++c) {
-    f.write_real(kIntonationSection, natural_key(c), in.natural[static_cast<size_t>(c)]);
+    f.write_real(kIntonationSection, natural_key(c), in.natural_cents(c));
     f.write_real(kIntonationSection, lowered_key(c), in.lowered_cents(c));
   }
 }
 
 void read_song_intonation(App& app, const IniFile& f) {
+  if (!f.has_section(kIntonationSection)) {
+    song_default_intonation(app);
+    return;
+  }
   Intonation in;
-  if (f.has_section(kIntonationSection)) {
+  {
     Intonation stored;
     stored.system = f.read_string(kIntonationSection, "System", kDefaultSystem);
     stored.builtin = false;  // the stored values, not the system's of today
@@ -43,6 +47,12 @@ void read_song_intonation(App& app, const IniFile& f) {
     if (ok) in = stored;
     else app.pf.log("song intonation out of range: the default is used");
   }
+  in.family = app.intonation.family;
+  app.intonation = in;
+}
+
+void song_default_intonation(App& app) {
+  Intonation in;
   in.family = app.intonation.family;
   app.intonation = in;
 }

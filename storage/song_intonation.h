@@ -17,5 +17,7 @@ void write_song_intonation(App& app, IniFile& f);
 // Sets the intonation from a song's keys; the default when they are absent or
 // any is out of range. The settings keep the player's own choice.
 void read_song_intonation(App& app, const IniFile& f);
+// The default intonation, for a song that stores none (the older layout).
+void song_default_intonation(App& app);
 
 }  // namespace mk

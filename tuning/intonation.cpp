@@ -15,7 +15,7 @@ int pitch_class_of(std::string_view name) {
 bool Intonation::is_default() const {
   if (reference != kDefaultReference) return false;
   for (int c = 0; c < kPitchClasses; ++c)
-    if (natural[static_cast<size_t>(c)] != 0 || lowered_cents(c) != kDefaultLowered) return false;
+    if (natural_cents(c) != 0 || lowered_cents(c) != kDefaultLowered) return false;
   return true;
 }
 

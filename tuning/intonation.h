@@ -48,26 +48,31 @@ struct Intonation {
   std::array<double, kPitchClasses> lowered{kDefaultLowered, kDefaultLowered, kDefaultLowered, kDefaultLowered,
                                             kDefaultLowered, kDefaultLowered, kDefaultLowered, kDefaultLowered,
                                             kDefaultLowered, kDefaultLowered, kDefaultLowered, kDefaultLowered};
-  // The player's own cents for a lowered form (kMinCents..kMaxCents); NaN
-  // leaves the system's value.
+  // The player's own cents for a lowered form (from its natural) and for a
+  // natural (from 12-EDO), kMinCents..kMaxCents; NaN leaves the system's value.
   std::array<double, kPitchClasses> user_lowered{NAN, NAN, NAN, NAN, NAN, NAN, NAN, NAN, NAN, NAN, NAN, NAN};
+  std::array<double, kPitchClasses> user_natural{NAN, NAN, NAN, NAN, NAN, NAN, NAN, NAN, NAN, NAN, NAN, NAN};
 
-  // The lowered form's cents in use: the player's when set.
+  // The cents in use: the player's when set.
   double lowered_cents(int c) const {
     return std::isnan(user_lowered[static_cast<size_t>(c)]) ? lowered[static_cast<size_t>(c)]
                                                             : user_lowered[static_cast<size_t>(c)];
+  }
+  double natural_cents(int c) const {
+    return std::isnan(user_natural[static_cast<size_t>(c)]) ? natural[static_cast<size_t>(c)]
+                                                            : user_natural[static_cast<size_t>(c)];
   }
   // Cents of the reference pitch from 440 Hz (exactly 0 at 440).
   double reference_cents() const { return 1200 * std::log2(reference / kDefaultReference); }
   // Cents of a key of class c from its 12-EDO pitch at 440 Hz.
   double key_cents(int c, bool lowered_key) const {
-    const double d = reference_cents() + natural[static_cast<size_t>(c)];
+    const double d = reference_cents() + natural_cents(c);
     return lowered_key ? d + lowered_cents(c) : d;
   }
   // Cents a key of class c moves from what its `keytone` alone gives:
   // exactly 0 for every key with the default intonation.
   double shift_cents(int c, bool lowered_key) const {
-    const double d = reference_cents() + natural[static_cast<size_t>(c)];
+    const double d = reference_cents() + natural_cents(c);
     return lowered_key ? d + (lowered_cents(c) - kDefaultLowered) : d;
   }
   // Whether every key sounds as with the default intonation.

@@ -15,6 +15,14 @@ namespace {
 constexpr const char* kSection = "intonation";
 // Longest name of a tunings file, in bytes: room for any sensible title.
 constexpr size_t kMaxTuningName = 100;
+// Most files of the folder offered: far more than anyone pages through on the
+// screen, and it bounds the list a crowded folder would make.
+constexpr size_t kMaxTuningFiles = 500;
+
+// The settings key of a class's cents by hand: "lowered E", "natural E".
+std::string hand_key(int c, bool natural) {
+  return std::string(natural ? "natural " : "lowered ") + kClassNames[static_cast<size_t>(c)];
+}
 
 bool ends_with(std::string_view s, std::string_view tail) {
   return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
@@ -97,8 +105,10 @@ void changed(App& app) {
 std::vector<std::string> intonation_choices(App& app) {
   std::vector<std::string> names;
   for (const TuningSystem& s : tuning_systems()) names.emplace_back(s.name);
+  size_t files = 0;
   for (const std::string& f : app.storage().list_files(kTuningsFolder))
-    if (ends_with(f, ".scl") && f.size() > 4 && !find_system(f.substr(0, f.size() - 4)))
+    if (ends_with(f, ".scl") && f.size() > 4 && !find_system(f.substr(0, f.size() - 4)) &&
+        files++ < kMaxTuningFiles)
       names.push_back(f.substr(0, f.size() - 4));
   return names;
 }
@@ -111,16 +121,17 @@ std::string choose_intonation(App& app, std::string_view name) {
   return "";
 }
 
-std::string set_class_cents(App& app, int c, double cents) {
+std::string set_class_cents(App& app, int c, double cents, bool natural) {
   if (c < 0 || c >= kPitchClasses) return "no such pitch class";
   if (!std::isfinite(cents) || cents < kMinCents || cents > kMaxCents) return "cents must lie from -100 to 100";
-  app.intonation.user_lowered[static_cast<size_t>(c)] = cents;
+  (natural ? app.intonation.user_natural : app.intonation.user_lowered)[static_cast<size_t>(c)] = cents;
   changed(app);
   return "";
 }
 
 void reset_class_cents(App& app) {
   app.intonation.user_lowered.fill(NAN);
+  app.intonation.user_natural.fill(NAN);
   changed(app);
 }
 
@@ -144,10 +155,12 @@ void read_intonation_setting(App& app) {
     if (!app.intonation.is_default()) apply_intonation(app);
     return;
   }
-  for (int c = 0; c < kPitchClasses; ++c) {
-    const double v = ini.read_real(kSection, std::string("lowered ") + kClassNames[static_cast<size_t>(c)], NAN);
-    if (std::isfinite(v) && v >= kMinCents && v <= kMaxCents) in.user_lowered[static_cast<size_t>(c)] = v;
-  }
+  for (int c = 0; c < kPitchClasses; ++c)
+    for (bool natural : {false, true}) {
+      const double v = ini.read_real(kSection, hand_key(c, natural), NAN);
+      if (std::isfinite(v) && v >= kMinCents && v <= kMaxCents)
+        (natural ? in.user_natural : in.user_lowered)[static_cast<size_t>(c)] = v;
+    }
   app.intonation = in;
   if (!in.is_default()) apply_intonation(app);
 }
@@ -159,9 +172,10 @@ void write_intonation_setting(App& app) {
   ini.write_string(kSection, "system", in.system);
   ini.write_real(kSection, "reference", in.reference);
   for (int c = 0; c < kPitchClasses; ++c)
-    if (!std::isnan(in.user_lowered[static_cast<size_t>(c)]))
-      ini.write_real(kSection, std::string("lowered ") + kClassNames[static_cast<size_t>(c)],
-                     in.user_lowered[static_cast<size_t>(c)]);
+    for (bool natural : {false, true}) {
+      const double v = (natural ? in.user_natural : in.user_lowered)[static_cast<size_t>(c)];
+      if (!std::isnan(v)) ini.write_real(kSection, hand_key(c, natural), v);
+    }
 }
 
 std::string export_scala(App& app, std::string_view name) {

@@ -24,10 +24,11 @@ std::vector<std::string> intonation_choices(App& app);
 // settings by hand, re-tunes the keys and stores the choice in the settings.
 // "" on success, else why nothing changed.
 std::string choose_intonation(App& app, std::string_view name);
-// Sets the lowered form of class c at `cents` from its natural (whole cents,
-// kMinCents..kMaxCents), re-tunes the keys and stores it. "" or the problem.
-std::string set_class_cents(App& app, int c, double cents);
-// Clears every setting by hand.
+// Sets the lowered form of class c at `cents` from its natural (or, with
+// `natural`, the natural at `cents` from 12-EDO), kMinCents..kMaxCents;
+// re-tunes the keys and stores it. "" or the problem.
+std::string set_class_cents(App& app, int c, double cents, bool natural = false);
+// Clears every setting by hand, of both forms.
 void reset_class_cents(App& app);
 // Sets the reference pitch (kMinReference..kMaxReference Hz).
 std::string set_reference(App& app, double hz);

@@ -18,8 +18,11 @@ constexpr int kRows = 6;  // systems shown a page
 constexpr Rect row(int i) { return {700, 96 + 62.0 * i, 540, 54}; }
 constexpr Rect kMore{700, 96 + 62.0 * kRows, 540, 40};
 constexpr Rect kSource{40, 96, 620, 290};
-constexpr Rect kCellCaption{40, 400, 1196, 34};
-constexpr Rect cell(int c) { return {40 + 100.0 * c, 440, 96, 90}; }
+constexpr Rect kCellCaption{40, 398, 1196, 30};
+constexpr Rect cell(int c) { return {40 + 100.0 * c, 430, 96, 120}; }
+// The cell's two values: the natural's cents, the lowered form's cents.
+constexpr Rect natural_box(const Rect& r) { return {r.x + 6, r.y + 30, r.w - 12, 40}; }
+constexpr Rect lowered_box(const Rect& r) { return {r.x + 6, r.y + 74, r.w - 12, 40}; }
 constexpr Rect kButtons[6] = {{40, 560, 120, 56},  {170, 560, 120, 56}, {300, 560, 220, 56},
                               {600, 560, 70, 56},  {890, 560, 70, 56},  {1000, 560, 240, 56}};
 constexpr Rect kReference{670, 560, 220, 56};
@@ -158,8 +161,12 @@ void intonation_list::draw() {
 // ---- intonation_classes ----
 
 void intonation_classes::touch_released(int, const TouchPoint& p) {
-  for (int c = 0; c < kPitchClasses; ++c)
-    if (lay::cell(c).contains(p.x, p.y)) selected = c;
+  for (int c = 0; c < kPitchClasses; ++c) {
+    const Rect r = lay::cell(c);
+    if (!r.contains(p.x, p.y)) continue;
+    selected = c;
+    natural = p.y < lay::lowered_box(r).y;
+  }
 }
 
 void intonation_classes::draw() {
@@ -167,20 +174,26 @@ void intonation_classes::draw() {
   caption.color = kGold;
   caption.scale = 0.8f;
   caption.halign = HAlign::center;
-  app.draw().text(pick(app, "سنتات كل درجة مخفضة عن درجتها الطبيعية", "Cents of each lowered note from its natural"),
+  app.draw().text(pick(app, "السنتات: الطبيعية عن السلم المعدل، والمخفضة عن طبيعيتها",
+                       "Cents: each natural from equal temperament, each lowered note from its natural"),
                   static_cast<float>(lay::kCellCaption.x + lay::kCellCaption.w / 2),
                   static_cast<float>(lay::kCellCaption.y), caption);
   for (int c = 0; c < kPitchClasses; ++c) {
     const Rect r = lay::cell(c);
-    const bool by_hand = !std::isnan(app.intonation.user_lowered[static_cast<size_t>(c)]);
-    box(app, r, c == selected ? kChosen : kPanel, "");
+    const size_t at = static_cast<size_t>(c);
+    box(app, r, kPanel, "");
     TextStyle ts;
     ts.color = colors::white;
     ts.halign = HAlign::center;
     ts.valign = VAlign::middle;
-    app.draw().text(kClassNames[static_cast<size_t>(c)], static_cast<float>(r.x + r.w / 2),
-                    static_cast<float>(r.y + r.h / 4), ts);
-    box(app, {r.x + 6, r.y + r.h / 2, r.w - 12, r.h / 2 - 6}, by_hand ? kByHand : kPanel,
+    app.draw().text(kClassNames[at], static_cast<float>(r.x + r.w / 2), static_cast<float>(r.y + 15), ts);
+    // Chosen: green; set by hand: blue.
+    auto fill = [&](bool form, double by_hand) {
+      return c == selected && natural == form ? kChosen : !std::isnan(by_hand) ? kByHand : kPanel;
+    };
+    box(app, lay::natural_box(r), fill(true, app.intonation.user_natural[at]),
+        number(app.intonation.natural_cents(c), "%+.1f"), 0.8f);
+    box(app, lay::lowered_box(r), fill(false, app.intonation.user_lowered[at]),
         number(app.intonation.lowered_cents(c), "%+.1f"), 0.8f);
   }
 }
@@ -199,14 +212,16 @@ const char* intonation_button::kind() const {
 }
 
 void intonation_button::released_on(int, const TouchPoint&) {
-  const int c = app.rt.find<intonation_classes>() ? app.rt.find<intonation_classes>()->selected : 4;
-  const double now = app.intonation.lowered_cents(c);
+  const intonation_classes* classes = app.rt.find<intonation_classes>();
+  const int c = classes ? classes->selected : 4;
+  const bool natural = classes && classes->natural;
+  const double now = natural ? app.intonation.natural_cents(c) : app.intonation.lowered_cents(c);
   switch (action_) {
     case cents_down:
     case cents_up: {
       // Whole cents: a step lands on the next whole value.
       const double next = action_ == cents_up ? std::floor(now) + 1 : std::ceil(now) - 1;
-      set_class_cents(app, c, std::clamp(next, kMinCents, kMaxCents));
+      set_class_cents(app, c, std::clamp(next, kMinCents, kMaxCents), natural);
       break;
     }
     case reset:

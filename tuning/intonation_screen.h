@@ -43,15 +43,16 @@ class intonation_list : public AppObject {
   int page_ = 0;
 };
 
-// The twelve pitch classes with their lowered forms' cents; a lift on one
-// selects it for the step buttons.
+// The twelve pitch classes with the cents of their naturals and of their
+// lowered forms; a lift on a value selects it for the step buttons.
 class intonation_classes : public AppObject {
  public:
   using AppObject::AppObject;
   const char* kind() const override { return "intonation_classes"; }
   void touch_released(int, const TouchPoint& p) override;
   void draw() override;
-  int selected = 4;  // E, the third of Rast on Do
+  int selected = 4;      // E, the third of Rast on Do
+  bool natural = false;  // its lowered form
 };
 
 // A button drawn as a labelled box: the cent steps, the reset, the reference

@@ -1,7 +1,7 @@
-// A key's sound pitch: its `keytone` with the intonation applied. Every place
-// that sets the pitch of a key's sound takes it from here, so that the
-// keyboard, the player, the notation and training views and the MIDI output
-// all sound the same pitch.
+// Where a key's tuning becomes the pitch its sounds play at: its `keytone`
+// with the intonation applied. Every pitch of a key's sound is set through
+// these: the tuning operations, the note-on of the keyboard and the players,
+// the pitch-bend control and the MIDI output, so that all sound the same.
 #pragma once
 
 #include <string_view>
@@ -13,20 +13,35 @@ namespace mk {
 // Pitch class 0 (C) .. 11 (B) of key k; -1 outside 0..24.
 int class_of_key(int k);
 
-// The pitch ratio key k's sound plays at (1 natural, before the octave,
-// vibrato and bend): `keytone[k]` exactly with the default intonation.
-double key_pitch(const App& app, int k);
+// The pitch ratio key k's sounds carry from its tuning (1 natural, before
+// the octave, vibrato and bend): `keytone[k]` exactly with the default
+// intonation; elsewhere the exact ratio of the key's cents.
+double key_pitch(const AppState& s, int k);
 // The same as cents from the key's 12-EDO pitch at A4 = 440 Hz (0 for a
 // natural key with the default intonation, -50.00025 for a lowered one: the
 // seven-decimal quarter tone).
-double key_cents(const App& app, int k);
-
+double key_cents(const AppState& s, int k);
 // The pitch ratio of key k's natural form: what a voice table loads every
 // key with (exactly 1 with the default intonation).
-double natural_pitch(const App& app, int k);
+double natural_pitch(const AppState& s, int k);
 
-// Sets every key's main-voice sound to its pitch (after the intonation
-// changed).
+// The pitch the latest note sounds at: its key's pitch `base`, one octave up
+// while the octave shift is on (base x (1 + ooktafval), so a quarter tone
+// stays a quarter tone in the upper octave), plus the vibrato offset and
+// the bend (`bend_offset` = y - r of the bend control, up to +-70 for
+// +-0.06).
+double note_pitch(const AppState& s, double base, double bend_offset);
+
+// Sets key k's main-voice sound to its key pitch. When key k sounds the
+// latest note, pitch_ follows, so that the bend control drives that note to
+// its new tuning rather than back to the old one.
+void tune_key_sound(App& app, int k);
+
+// pitch_ follows the tuning of the latest note's key (after a change of
+// keytone that set no sound, such as Mset_off).
+void latest_note_follows_tuning(App& app);
+
+// Every key's main-voice sound at its pitch (after the intonation changed).
 void apply_intonation(App& app);
 // Makes the lowered forms those of a built-in system's maqam family (when the
 // intonation follows a built-in system); run when a maqam is applied.

@@ -27,10 +27,6 @@ constexpr std::array<PitchClass, kPitchClasses> kClasses{{
 // Class c's first-octave flag is chromatic number c + 1.
 int first_flag(App& app, int c) { return tonekey_sub(app, c + 1); }
 
-void lower_class(App& app, const PitchClass& pc) {
-  for (int i = 0; i < pc.count; ++i) lower_key(app, pc.keys[static_cast<size_t>(i)]);
-}
-
 void draw_mark(App& app, bool black, float cx, float cy) {
   Draw& d = app.draw();
   PictureId mark = d.sprite(black ? "qt_mark_black" : "qt_mark_white");
@@ -51,9 +47,9 @@ void toggle_pitch_class(App& app, int c) {
   }
 }
 
-void reapply_pitch_classes(App& app) {
-  for (int c = 0; c < kPitchClasses; ++c)
-    if (first_flag(app, c) == 1) lower_class(app, kClasses[static_cast<size_t>(c)]);
+void reapply_lowered_keys(App& app) {
+  for (int k = 0; k < kKeys; ++k)
+    if (tonekey_sub(app, flag_of_key(k)) == 1) lower_key(app, k);
 }
 
 void draw_key_marks(App& app) {
@@ -80,7 +76,7 @@ All_Tone_s::All_Tone_s(App& app) : AppObject(app) {
 
 void All_Tone_s::create() { set_timer(0, kReapplyFrames); }
 
-void All_Tone_s::timer(int) { reapply_pitch_classes(app); }
+void All_Tone_s::timer(int) { reapply_lowered_keys(app); }
 
 void All_Tone_s::touch_released(int, const TouchPoint& p) {
   if (app.screen() != screens::main) return;

@@ -217,6 +217,7 @@ std::string intonation_from_scala(const ScalaScale& scale, const KeyboardMap* ma
     if (std::fabs(in.natural[at]) > kMaxCents || in.lowered[at] < kMinCents || in.lowered[at] > kMaxCents)
       return std::string("the notes of ") + kClassNames[at] + " lie more than 100 cents from their places";
     in.user_lowered[at] = NAN;
+    in.user_natural[at] = NAN;
   }
   if (map) {
     const int j = map->reference_note - map->middle;
@@ -237,10 +238,10 @@ std::string intonation_from_scala(const ScalaScale& scale, const KeyboardMap* ma
 
 std::string scl_text(const Intonation& in) {
   std::string t = "! " + in.system + ".scl\n!\nmaqamkeys intonation " + in.system + "\n 24\n!\n";
-  const double c0 = in.natural[0];
+  const double c0 = in.natural_cents(0);
   for (int j = 1; j < 24; ++j) {
     const int c = (j + 1) / 2 % kPitchClasses;
-    double p = 100.0 * ((j + 1) / 2) + in.natural[static_cast<size_t>(c)];
+    double p = 100.0 * ((j + 1) / 2) + in.natural_cents(c);
     if (j % 2 == 1) p += in.lowered_cents(c);  // the lowered form of the class above
     t += " " + cents_text(p - c0) + "\n";
   }
@@ -249,7 +250,7 @@ std::string scl_text(const Intonation& in) {
 }
 
 std::string kbm_text(const Intonation& in) {
-  const double hz = kMiddleC * std::exp2((in.reference_cents() + in.natural[0]) / 1200);
+  const double hz = kMiddleC * std::exp2((in.reference_cents() + in.natural_cents(0)) / 1200);
   std::string t = "! " + in.system + ".kbm\n! Size of map:\n24\n! First MIDI note number to retune:\n0\n"
                   "! Last MIDI note number to retune:\n127\n"
                   "! Middle note where the first entry of the mapping is mapped to:\n60\n"

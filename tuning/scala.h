@@ -36,6 +36,8 @@ struct ScalaScale {
 
 struct KeyboardMap {
   int size = 0;            // keys in the repeating pattern; 0: a linear map
+  // The MIDI keys to retune: checked, but every key of the keyboard takes
+  // the map's places.
   int first = 0, last = 127;
   int middle = 60;         // the key that plays the pattern's first entry
   int reference_note = 69;

@@ -65,25 +65,26 @@ void lower_key(App& app, int k) {
   if (k < 0 || k >= kKeys) return;
   tonekey_sub(app, flag_of_key(k)) = 1;
   app.keytone[k] = kQuarterTone;
-  app.sound().set_pitch(app.InstroName[k], key_pitch(app, k));
+  tune_key_sound(app, k);
 }
 
 void raise_key(App& app, int k) {
   if (k < 0 || k >= kKeys) return;
   tonekey_sub(app, flag_of_key(k)) = 0;
   app.keytone[k] = 1;
-  app.sound().set_pitch(app.InstroName[k], key_pitch(app, k));
+  tune_key_sound(app, k);
 }
 
 void Mset_off(App& app) {
   app.keytone.fill(1);
   app.Tonekeysub.fill(0);
+  latest_note_follows_tuning(app);
 }
 
 void All_to_1(App& app) {
   for (int k = 0; k < kKeys; ++k) {
     app.keytone[k] = 1;
-    app.sound().set_pitch(app.InstroName[k], key_pitch(app, k));
+    tune_key_sound(app, k);
   }
 }
 
@@ -106,7 +107,7 @@ void apply_maqam(App& app, std::string_view family, std::string_view root) {
   // Keys the preset did not lower may still sound at the lowered pitch of the
   // tuning before; bring them back to their keytone.
   for (int k = 0; k < kKeys; ++k)
-    if (app.keytone[k] == 1) app.sound().set_pitch(app.InstroName[k], key_pitch(app, k));
+    if (app.keytone[k] == 1) tune_key_sound(app, k);
 }
 
 bool recognise_maqam(std::string_view mkam, std::string* family, std::string* root) {

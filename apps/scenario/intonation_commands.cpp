@@ -19,7 +19,7 @@ std::string json_list(int n, F value) {
 void print_intonation(App& app, std::ostream& out) {
   const Intonation& in = app.intonation;
   out << "{\"intonation\":" << json_string(in.system) << ",\"reference\":" << json_number(in.reference)
-      << ",\"natural\":" << json_list(kPitchClasses, [&](int c) { return in.natural[static_cast<size_t>(c)]; })
+      << ",\"natural\":" << json_list(kPitchClasses, [&](int c) { return in.natural_cents(c); })
       << ",\"lowered\":" << json_list(kPitchClasses, [&](int c) { return in.lowered_cents(c); })
       << ",\"keys\":" << json_list(kKeys, [&](int k) { return key_cents(app, k); }) << "}\n";
 }
@@ -41,12 +41,13 @@ std::optional<std::string> run_intonation_command(App& app, const std::vector<st
       reset_class_cents(app);
       return "";
     }
-    if (w.size() != 3) return "cents needs a pitch class (C .. B) and a value";
-    const int c = pitch_class_of(w[1]);
-    if (c < 0) return "unknown pitch class: " + w[1];
-    auto v = parse_number(w[2]);
+    const bool natural = w.size() == 4 && w[1] == "natural";
+    if (w.size() != (natural ? 4u : 3u)) return "cents needs a pitch class (C .. B) and a value";
+    const int c = pitch_class_of(w[natural ? 2 : 1]);
+    if (c < 0) return "unknown pitch class: " + w[natural ? 2 : 1];
+    auto v = parse_number(w[natural ? 3 : 2]);
     if (!v) return "cents needs a number";
-    return set_class_cents(app, c, *v);
+    return set_class_cents(app, c, *v, natural);
   }
   return std::nullopt;
 }

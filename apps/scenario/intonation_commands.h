@@ -2,6 +2,7 @@
 //   intonation NAME      choose a built-in system or a Scala file of the tunings folder
 //   intonation           print the intonation in use and every key's cents
 //   cents CLASS VALUE    the lowered form of CLASS (C .. B) at VALUE cents from its natural
+//   cents natural CLASS VALUE   the natural of CLASS at VALUE cents from 12-EDO
 //   cents reset          clear every class's cents set by hand
 #pragma once
 

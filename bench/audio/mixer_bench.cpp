@@ -5,7 +5,8 @@
 // - interpolation quality: SNR of pure tones played at 0.9715318 and 2.0;
 // - touch-to-sound latency through the command queue and the SDL callback
 //   (SDL's dummy driver), over 1000 notes;
-// - sound bank rendering time and cache loading time.
+// - sound bank rendering time (against the bare synthesis of its jobs) and
+//   cache loading time.
 #define AL_ALEXT_PROTOTYPES
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -30,7 +31,10 @@
 #include "platform/audio/sampler_sound.h"
 #include "platform/audio/sdl_audio_output.h"
 #include "tools/soundbank/bank_builder.h"
+#include "tools/soundbank/bowed_string.h"
 #include "tools/soundbank/instrument_bank.h"
+#include "tools/soundbank/plucked_string.h"
+#include "tools/soundbank/rhythm_bank.h"
 
 namespace fs = std::filesystem;
 
@@ -394,18 +398,49 @@ void latency() {
 // ---------------------------------------------------------------------------
 // Sound bank: first start (render) and later starts (load from the cache).
 
+// The peer of the bank render: the same jobs synthesized once each, as they
+// come out of FluidSynth and the models (no tuning, shaping, levelling or
+// files), on as many threads.
+double plain_synthesis_seconds(const std::vector<mk::RenderJob>& jobs, int threads) {
+  auto t0 = std::chrono::steady_clock::now();
+  std::atomic<size_t> next{0};
+  auto worker = [&] {
+    mk::FluidRenderer renderer(kRate);
+    std::string error;
+    if (!renderer.load(mk::kGeneralMidiSoundfont, &error)) return;
+    std::vector<float> out;
+    for (size_t i; (i = next++) < jobs.size();) {
+      const mk::RenderJob& j = jobs[i];
+      const double seconds = j.shape == mk::Shape::kLoop ? 2 * j.length : j.length;
+      if (j.synth == mk::Synth::kPluckedString) mk::render_plucked(j, kRate, seconds, 0, &out);
+      else if (j.synth == mk::Synth::kBowedString) mk::render_bowed(j, kRate, seconds, 0, &out);
+      else renderer.render(j, seconds, 0, &out);
+    }
+  };
+  std::vector<std::thread> pool;
+  for (int t = 1; t < threads; ++t) pool.emplace_back(worker);
+  worker();
+  for (auto& t : pool) t.join();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
 void bank() {
   fs::path dir = fs::temp_directory_path() / ("mk_bench_bank_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   auto t0 = std::chrono::steady_clock::now();
-  mk::BankBuilder builder({dir.string()});
+  // What the first start renders: the instruments, the jingles, the rhythms.
+  mk::BankBuilder builder({dir.string()}, mk::full_bank_jobs());
   bool ok = builder.run();
   double render = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   std::printf("\nSound bank: %zu sounds rendered in %.2f s (%s, %u hardware threads)\n",
               builder.jobs().size(), render, ok ? "ok" : builder.error().c_str(),
               std::thread::hardware_concurrency());
+  const int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) - 1, 1, 8);
+  double plain = plain_synthesis_seconds(builder.jobs(), threads);
+  std::printf("  the same jobs synthesized once each, nothing else: %.2f s (the render is %.2fx)\n",
+              plain, render / std::max(plain, 1e-9));
   t0 = std::chrono::steady_clock::now();
-  bool fresh = mk::BankBuilder({dir.string()}).up_to_date();
+  bool fresh = mk::BankBuilder({dir.string()}, mk::full_bank_jobs()).up_to_date();
   double check = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   std::printf("  stamp check on a later start: %.1f ms (%s)\n", check * 1000,
               fresh ? "up to date" : "stale");

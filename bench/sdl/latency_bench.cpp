@@ -41,17 +41,16 @@
 #include <thread>
 #include <vector>
 
+#include "bench/sdl/bench_window.h"
 #include "core/app.h"
 #include "midi/midi_keys.h"
 #include "platform/midi/rtmidi_midi.h"
 #include "tests/midi/jack_server.h"
 #include "platform/audio/sampler_sound.h"
 #include "platform/audio/sdl_audio_output.h"
-#include "platform/sdl/host.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kRate = 48000;
@@ -86,18 +85,13 @@ struct Result {
   double median = 0, p99 = 0, max = 0;
 };
 
-double rank(const std::vector<double>& v, double q) {
-  if (v.empty()) return 0;
-  size_t i = static_cast<size_t>(std::ceil(q * static_cast<double>(v.size())));
-  return v[std::clamp<size_t>(i, 1, v.size()) - 1];
-}
+using mk::bench::rank;
 
 enum class Source { key, mouse, midi };
 
 Result measure(const char* name, bool on_arrival, int buffer, Source source, int notes) {
   Result r;
   r.name = name;
-  const fs::path storage = fs::temp_directory_path() / ("maqamkeys-latency-" + std::to_string(::getpid()));
   mk::SamplerSound engine;
   Probe probe;
   mk::SdlAudioOutput out;
@@ -111,16 +105,13 @@ Result measure(const char* name, bool on_arrival, int buffer, Source source, int
   r.buffer = out.buffer_frames();
   r.driver = SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?";
 
-  mk::sdl::HostOptions o;
-  o.storage_root = storage;
-  o.app_files = MAQAMKEYS_ASSET_DIR;
-  o.window.software = true;
-  auto host = std::make_unique<mk::sdl::SdlHost>(o, engine);
-  if (!host->ok()) {
-    std::printf("%s: no window: %s\n", name, host->error().c_str());
+  auto w = std::make_unique<mk::bench::BenchWindow>(engine, true);
+  if (!w->ok()) {
+    std::printf("%s: no window: %s\n", name, w->host->error().c_str());
     return r;
   }
-  auto app = std::make_unique<mk::App>(host->platform(), host->runtime());
+  auto& host = w->host;
+  auto& app = w->app;
   app->play_on_arrival = on_arrival;
   // MIDI as the desktop wires it: taken before each frame and, with notes
   // on arrival, as soon as it arrives.
@@ -152,10 +143,7 @@ Result measure(const char* name, bool on_arrival, int buffer, Source source, int
     }
     engine.update();
   };
-  app->start();
-  for (int i = 0; i < 600 && app->screen() != mk::screens::intro; ++i) host->frame();
-  app->goto_screen(mk::screens::main);
-  host->run(30, true);
+  w->open_main(30);
   // Every key a click: one full-scale sample, then silence.
   mk::Sample click;
   click.data.assign(256, 0.0f);
@@ -226,11 +214,8 @@ Result measure(const char* name, bool on_arrival, int buffer, Source source, int
   peer.reset();
   midi_keys.reset();
   midi.reset();
-  app.reset();
-  host.reset();
+  w.reset();
   out.close();
-  std::error_code ec;
-  fs::remove_all(storage, ec);
 
   std::sort(ms.begin(), ms.end());
   r.notes = ms.size();

@@ -21,7 +21,40 @@ void set_error(std::string* error, std::string text) {
   if (error) *error = std::move(text);
 }
 
+std::string too_long(const std::string& path, double max_seconds) {
+  return path + ": longer than " + std::to_string(static_cast<long>(max_seconds)) + " s";
+}
+
+bool fits_limits(const std::string& path, const SF_INFO& info, double max_seconds, std::string* error) {
+  if (info.samplerate < kMinSampleRate || info.samplerate > kMaxSampleRate) {
+    set_error(error, path + ": sample rate " + std::to_string(info.samplerate) + " Hz is outside " +
+                         std::to_string(kMinSampleRate) + " to " + std::to_string(kMaxSampleRate) + " Hz");
+    return false;
+  }
+  if (info.channels < 1 || info.channels > kMaxSampleChannels) {
+    set_error(error, path + ": " + std::to_string(info.channels) + " channels (1 or 2 are read)");
+    return false;
+  }
+  if (info.frames > static_cast<sf_count_t>(max_seconds * info.samplerate)) {
+    set_error(error, too_long(path, max_seconds));
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+bool probe_sample_file(const std::string& path, double max_seconds, std::string* error) {
+  SF_INFO info{};
+  SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+  if (!f) {
+    set_error(error, path + ": " + sf_strerror(nullptr));
+    return false;
+  }
+  const bool ok = fits_limits(path, info, max_seconds, error);
+  sf_close(f);
+  return ok;
+}
 
 void convert_rate(Sample* sample, int from_rate, int to_rate) {
   if (!sample || from_rate <= 0 || to_rate <= 0 || from_rate == to_rate) return;
@@ -60,23 +93,11 @@ bool load_sample_file(const std::string& path, int rate, Sample* out, std::strin
     set_error(error, path + ": " + sf_strerror(nullptr));
     return false;
   }
-  if (info.samplerate < kMinSampleRate || info.samplerate > kMaxSampleRate) {
+  if (!fits_limits(path, info, max_seconds, error)) {
     sf_close(f);
-    set_error(error, path + ": sample rate " + std::to_string(info.samplerate) + " Hz is outside " +
-                         std::to_string(kMinSampleRate) + " to " + std::to_string(kMaxSampleRate) + " Hz");
-    return false;
-  }
-  if (info.channels < 1 || info.channels > kMaxSampleChannels) {
-    sf_close(f);
-    set_error(error, path + ": " + std::to_string(info.channels) + " channels (1 or 2 are read)");
     return false;
   }
   const auto max_frames = static_cast<sf_count_t>(max_seconds * info.samplerate);
-  if (info.frames > max_frames) {
-    sf_close(f);
-    set_error(error, path + ": longer than " + std::to_string(static_cast<long>(max_seconds)) + " s");
-    return false;
-  }
   Sample s;
   s.channels = info.channels;
   constexpr sf_count_t kChunkFrames = 16384;
@@ -88,7 +109,7 @@ bool load_sample_file(const std::string& path, int rate, Sample* out, std::strin
     got += n;
     if (got > max_frames) {
       sf_close(f);
-      set_error(error, path + ": longer than " + std::to_string(static_cast<long>(max_seconds)) + " s");
+      set_error(error, too_long(path, max_seconds));
       return false;
     }
     s.data.insert(s.data.end(), chunk.begin(), chunk.begin() + n * info.channels);

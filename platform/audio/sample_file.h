@@ -28,6 +28,10 @@ inline constexpr double kMaxTakeSeconds = 30 * 60;
 bool load_sample_file(const std::string& path, int rate, Sample* out,
                       std::string* error = nullptr, double max_seconds = kMaxKeySoundSeconds);
 
+// Whether `path` is a sound file within the limits above, from its header
+// alone; false with the reason in `error`.
+bool probe_sample_file(const std::string& path, double max_seconds, std::string* error = nullptr);
+
 // Writes `sample` as a 16-bit PCM WAV at `rate`, with its loop region in a
 // "smpl" chunk when it has one. Written to a temporary name and renamed, so
 // the file appears whole or not at all.

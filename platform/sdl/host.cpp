@@ -91,12 +91,12 @@ void SdlHost::take_events() {
 void SdlHost::wait_for_frame(std::chrono::steady_clock::time_point next) {
   using namespace std::chrono;
   for (;;) {
-    const auto left = next - steady_clock::now();
-    // The last millisecond is slept: SDL's wait counts whole milliseconds.
-    if (left <= milliseconds(1)) break;
+    // SDL's wait counts whole milliseconds: the last one (and any part of
+    // one) is slept, so that the loop never spins on a zero wait.
+    const long long ms = duration_cast<milliseconds>(next - steady_clock::now()).count() - 1;
+    if (ms < 1) break;
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, static_cast<int>(duration_cast<milliseconds>(left).count()) - 1))
-      take_event(e);
+    if (SDL_WaitEventTimeout(&e, static_cast<int>(ms))) take_event(e);
   }
   std::this_thread::sleep_until(next);
 }
@@ -124,6 +124,8 @@ void SdlHost::take_event(SDL_Event& e) {
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
           e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
         view_changed();
+      } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+        draw.invalidate();  // the window system lost what it showed
       } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         input.release_all();
       }
@@ -163,13 +165,16 @@ bool SdlHost::frame() {
   runtime_.run_frame();
   dialogs.draw();
   if (overlay) overlay(draw);
+  // A frame the screen already shows is neither drawn nor presented.
+  const bool changed = draw.finish_frame();
 
-  if (capture_) {
+  if (capture_ && (changed || !captured_)) {
     if (captured_) SDL_FreeSurface(captured_);
     captured_ = video_.window.read_back();
   }
   const Uint64 before_present = SDL_GetPerformanceCounter();
-  video_.window.present();
+  if (changed) video_.window.present();
+  ++(changed ? presented_ : skipped_);
   if (record_timings_)
     timings_.push_back({ms_since(start), draw.last_draw_ms(), ms_since(before_present)});
   return !quit_;

@@ -109,6 +109,10 @@ class SdlHost {
 
   void toggle_fullscreen();
 
+  // Frames presented, and frames not presented because nothing changed.
+  long long presented() const { return presented_; }
+  long long skipped() const { return skipped_; }
+
  private:
   void take_events();
   void take_event(SDL_Event& e);
@@ -140,6 +144,7 @@ class SdlHost {
   bool dialog_shown_ = false;
   bool record_timings_ = false;
   SDL_Surface* captured_ = nullptr;
+  long long presented_ = 0, skipped_ = 0;
   std::vector<FrameTime> timings_;
 };
 

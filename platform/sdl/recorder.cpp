@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#include <cstdio>
+
+#include "platform/audio/sample_file.h"
+
 namespace mk::sdl {
 
 namespace {
@@ -50,6 +54,12 @@ bool SdlRecorder::audio_up() {
   return true;
 }
 
+bool SdlRecorder::has_microphone() {
+  if (!audio_up()) return false;
+  // -1: the driver cannot list its devices; opening one may still work.
+  return SDL_GetNumAudioDevices(1) != 0;
+}
+
 bool SdlRecorder::start(const std::string& path) {
   if (capture_ != 0 || !storage_.resolve(path) || path.empty()) return false;
   if (!audio_up()) return false;
@@ -84,7 +94,8 @@ void SdlRecorder::stop() {
   update();
   SDL_CloseAudioDevice(capture_);
   capture_ = 0;
-  storage_.write_text(path_, wav_bytes(samples_, rate_, channels_));
+  if (!storage_.write_text(path_, wav_bytes(samples_, rate_, channels_)))
+    std::fprintf(stderr, "maqamkeys: take not saved: %s\n", storage_.last_error().c_str());
   samples_.clear();
   samples_.shrink_to_fit();
   path_.clear();
@@ -94,6 +105,13 @@ bool SdlRecorder::play(const std::string& path) {
   auto real = storage_.resolve(path);
   if (!real || !storage_.exists(path) || !audio_up()) return false;
   stop_playback();
+  // A take from storage may be anything: only a sound file within the limits
+  // reaches the audio device.
+  std::string why;
+  if (!probe_sample_file(real->string(), kMaxTakeSeconds, &why)) {
+    std::fprintf(stderr, "maqamkeys: take not played: %s\n", why.c_str());
+    return false;
+  }
   SDL_AudioSpec format{};
   Uint8* buf = nullptr;
   Uint32 len = 0;

@@ -1,6 +1,8 @@
 // The whole sound bank, rendered once into a temporary cache and checked
-// sound by sound: it exists, it sounds its key's note, sustained sounds loop
-// seamlessly, plucked ones end in silence, and the sets are equally loud.
+// sound by sound through the bank report: it exists, it sounds its key's
+// note by both pitch methods, neighbouring keys are equally loud, sustained
+// sounds loop seamlessly, plucked ones ring out into silence, no file
+// carries DC, every file names its note, and no two instruments sound alike.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,8 +13,9 @@
 #include "platform/audio/sample_file.h"
 #include "platform/audio/sample_locator.h"
 #include "tools/soundbank/bank_builder.h"
+#include "tools/soundbank/bank_report.h"
 #include "tools/soundbank/instrument_bank.h"
-#include "tools/soundbank/pitch_estimate.h"
+#include "tools/soundbank/sound_measure.h"
 #include "tools/soundbank/sound_shaping.h"
 
 namespace fs = std::filesystem;
@@ -38,10 +41,13 @@ class Bank : public ::testing::Test {
     bank.wait();
     ok_ = !bank.failed() && monotonic && bank.progress() == 1.0;
     if (!ok_) std::fprintf(stderr, "bank render: %s\n", bank.error().c_str());
+    report_ = new BankReport(report_bank(dir_->string()));
+    print_report(*report_, stdout, false);
   }
   static void TearDownTestSuite() {
     fs::remove_all(*dir_);
     delete dir_;
+    delete report_;
   }
 
   static Sample load(const std::string& name) {
@@ -52,10 +58,12 @@ class Bank : public ::testing::Test {
 
   static fs::path* dir_;
   static bool ok_;
+  static BankReport* report_;
 };
 
 fs::path* Bank::dir_ = nullptr;
 bool Bank::ok_ = false;
+BankReport* Bank::report_ = nullptr;
 
 TEST_F(Bank, EverySoundExists) {
   ASSERT_TRUE(ok_);
@@ -87,69 +95,84 @@ TEST_F(Bank, EverySoundExists) {
   }
 }
 
-TEST_F(Bank, EveryKeySoundsItsNote) {
+TEST_F(Bank, EveryKeySoundsItsNoteByBothMethods) {
   ASSERT_TRUE(ok_);
-  double worst = 0;
-  std::string worst_name;
-  for (const auto& in : bank_instruments()) {
-    for (int k = 0; k < 25; ++k) {
-      std::string name = std::string(in.prefix) + std::to_string(k);
-      Sample s = load(name);
-      double want = midi_hz(key_note(in, k));
-      double c = tuning_error_cents(s, key_note(in, k));
-      EXPECT_LE(std::fabs(c), 3.0) << name << " is " << c << " cents from " << want << " Hz";
-      // No octave slip: nothing sounds an octave below the note.
-      size_t from = in.sustained ? static_cast<size_t>(s.loop_start) : 48000 / 8;
-      size_t n = std::min<size_t>(s.data.size() - from, 48000 / 2);
-      EXPECT_GT(band_level_db(&s.data[from], n, 48000, want),
-                band_level_db(&s.data[from], n, 48000, want / 2) + 10) << name;
-      if (std::fabs(c) > worst) { worst = std::fabs(c); worst_name = name; }
-    }
+  ASSERT_TRUE(report_->missing.empty());
+  ASSERT_EQ(report_->sounds.size(), 375u);
+  for (const auto& s : report_->sounds) {
+    EXPECT_LE(std::fabs(s.period_cents), kPitchLimitCents) << s.name << " by period";
+    EXPECT_LE(std::fabs(s.partials_cents), kPitchLimitCents) << s.name << " by partials";
   }
-  std::printf("largest tuning error: %.2f cents (%s)\n", worst, worst_name.c_str());
 }
 
-TEST_F(Bank, SustainedSoundsLoopSeamlessly) {
+TEST_F(Bank, NeighbouringKeysAreEquallyLoud) {
+  ASSERT_TRUE(ok_);
+  for (const auto& s : report_->sounds)
+    EXPECT_LE(std::fabs(s.step_db), kStepLimitDb) << s.name << " against the key below";
+}
+
+TEST_F(Bank, CleanFilesThatNameTheirNote) {
+  ASSERT_TRUE(ok_);
+  for (const auto& s : report_->sounds) {
+    EXPECT_LT(s.dc_dbfs, kDcLimitDbfs) << s.name;
+    EXPECT_EQ(s.unity_note, s.note) << s.name;
+    if (s.looped) {
+      EXPECT_LT(s.seam_db, kSeamLimitDb) << s.name;
+    }
+  }
+}
+
+TEST_F(Bank, NoTwoInstrumentsAlike) {
+  ASSERT_TRUE(ok_);
+  EXPECT_EQ(report_->pairs.size(), 15u * 14 / 2);
+  for (const auto& p : report_->pairs)
+    EXPECT_FALSE(p.alike()) << p.a << " and " << p.b << ": profiles " << p.profile_db
+                            << " dB, attacks " << p.envelope_db << " dB apart";
+}
+
+// No pulse while a key is held: no swell or decay over the loop (slow
+// beating of the sound's own is allowed for).
+TEST_F(Bank, LoopsHoldTheirLevel) {
   ASSERT_TRUE(ok_);
   for (const auto& in : bank_instruments()) {
     if (!in.sustained) continue;
     for (int k = 0; k < 25; ++k) {
-      std::string name = std::string(in.prefix) + std::to_string(k);
+      const std::string name = std::string(in.prefix) + std::to_string(k);
       Sample s = load(name);
-      const auto& y = s.data;
-      int64_t ls = s.loop_start, le = s.loop_end;
-      ASSERT_GT(ls, 48);
-      double power = 0;
-      for (int64_t i = ls; i < le; ++i) power += double(y[i]) * y[i];
-      power /= static_cast<double>(le - ls);
-      // What the jump back plays just before it must be what leads into the
-      // loop's start in the sound itself.
-      double diff = 0;
-      const int K = 48;
-      for (int j = -K; j < 0; ++j) {
-        double d = double(y[le + j]) - y[ls + j];
-        diff += d * d;
-      }
-      diff /= K;
-      double db = 10 * std::log10(std::max(diff, 1e-30) / power);
-      EXPECT_LT(db, -50) << name;
-      // No pulse: no swell or decay over the loop (slow beating of the
-      // sound's own is allowed for).
-      const size_t third = static_cast<size_t>(le - ls) / 3;
-      EXPECT_NEAR(k_weighted_db(&y[ls], third), k_weighted_db(&y[le - third], third), 2.0) << name;
+      ASSERT_GT(s.loop_end, s.loop_start) << name;
+      const size_t third = static_cast<size_t>(s.loop_end - s.loop_start) / 3;
+      EXPECT_NEAR(k_weighted_db(&s.data[s.loop_start], third),
+                  k_weighted_db(&s.data[s.loop_end - third], third), 2.0) << name;
     }
   }
+}
+
+// Struck and plucked notes ring until they are 60 dB under their peak; a
+// low piano note rings for seconds.
+TEST_F(Bank, OneShotsRingOutIntoSilence) {
+  ASSERT_TRUE(ok_);
+  for (const auto& in : bank_instruments()) {
+    if (in.sustained) continue;
+    for (int k : {0, 7, 14}) {
+      const std::string name = std::string(in.prefix) + std::to_string(k);
+      Sample s = load(name);
+      const size_t w = 480;
+      double top = 0;
+      for (size_t at = 0; at + w <= s.data.size(); at += w)
+        top = std::max(top, static_cast<double>(k_weighted_db(&s.data[at], w)));
+      // The stretch just before the closing fade is already far down.
+      const size_t before = s.data.size() - 48000 / 20 - w;
+      EXPECT_LT(k_weighted_db(&s.data[before], w), top - 50) << name;
+    }
+  }
+  EXPECT_GT(load("Piano0").frames(), 48000 * 5);
 }
 
 TEST_F(Bank, InstrumentsAreEquallyLoud) {
   ASSERT_TRUE(ok_);
   std::map<std::string, double> level;
-  for (const auto& in : bank_instruments()) {
-    double power = 0;
-    for (int k = 0; k < 25; ++k)
-      power += std::pow(10.0, sound_loudness_db(load(std::string(in.prefix) + std::to_string(k))) / 10);
-    level[in.prefix] = 10 * std::log10(power / 25);
-  }
+  for (const auto& s : report_->sounds) level[s.group] += std::pow(10.0, s.loudness_db / 10) / 25;
+  for (auto& [prefix, power] : level) power = 10 * std::log10(power);
   for (const auto& [prefix, db] : level) EXPECT_NEAR(db, level["Piano"], 1.0) << prefix;
 }
 
@@ -192,7 +215,15 @@ TEST(BankRender, CancelledRenderLeavesNoStamp) {
     EXPECT_TRUE(bank.failed());
     EXPECT_FALSE(fs::exists(dir / "bank.stamp"));
   }
-  // A missing soundfont fails with a message.
+  // A voice whose own soundfont is not installed renders from the default
+  // one, and the stamp says so.
+  std::vector<RenderJob> jobs = {key_job(bank_instruments()[0], 0)};
+  jobs[0].soundfont = "/nonexistent.sf2";
+  BankBuilder fallback({dir.string()}, jobs);
+  EXPECT_TRUE(fallback.jobs()[0].soundfont.empty());
+  jobs[0].soundfont.clear();
+  EXPECT_EQ(bank_stamp(fallback.jobs(), kGeneralMidiSoundfont), bank_stamp(jobs, kGeneralMidiSoundfont));
+  // A missing default soundfont fails with a message.
   BankBuilder bad({dir.string(), "/nonexistent.sf2", 48000, 1, "bank.stamp"});
   EXPECT_FALSE(bad.run());
   EXPECT_NE(bad.error().find("soundfont"), std::string::npos);

@@ -88,6 +88,81 @@ TEST_F(SampleFiles, BadFilesFailCleanly) {
   EXPECT_FALSE(save_sample_file((dir_ / "bad.wav").string(), bad, 48000));
 }
 
+// A 16-bit PCM WAV written by hand, so that any rate or channel count can
+// be made, however odd.
+std::string wav_bytes(std::uint32_t rate, std::uint16_t channels, std::uint32_t frames) {
+  auto u32 = [](std::string& s, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) s += static_cast<char>((v >> (8 * i)) & 0xff);
+  };
+  auto u16 = [](std::string& s, std::uint16_t v) {
+    s += static_cast<char>(v & 0xff);
+    s += static_cast<char>(v >> 8);
+  };
+  const std::uint32_t data = frames * channels * 2;
+  std::string w = "RIFF";
+  u32(w, 36 + data);
+  w += "WAVEfmt ";
+  u32(w, 16);
+  u16(w, 1);
+  u16(w, channels);
+  u32(w, rate);
+  u32(w, rate * channels * 2);
+  u16(w, static_cast<std::uint16_t>(channels * 2));
+  u16(w, 16);
+  w += "data";
+  u32(w, data);
+  for (std::uint32_t i = 0; i < frames * channels; ++i) u16(w, static_cast<std::uint16_t>((i * 37) & 0x3fff));
+  return w;
+}
+
+TEST_F(SampleFiles, RatesChannelsAndLengthsOutsideTheLimitsAreRefused) {
+  struct Case {
+    std::uint32_t rate;
+    std::uint16_t channels;
+    std::uint32_t frames;
+    double max_seconds;
+    const char* refused;  // nullptr: read
+  };
+  const Case cases[] = {
+      {1, 1, 50, kMaxKeySoundSeconds, "sample rate 1 Hz"},
+      {7999, 1, 100, kMaxKeySoundSeconds, "sample rate"},
+      {8000, 1, 100, kMaxKeySoundSeconds, nullptr},
+      {384000, 2, 1000, kMaxKeySoundSeconds, nullptr},
+      {384001, 1, 100, kMaxKeySoundSeconds, "sample rate"},
+      {48000, 3, 100, kMaxKeySoundSeconds, "channels"},
+      {8000, 1, 8000 * 61, kMaxKeySoundSeconds, "longer than 60 s"},
+      {8000, 1, 8000 * 61, kMaxTakeSeconds, nullptr},  // a voice take may be longer
+  };
+  for (const Case& c : cases) {
+    const auto path = dir_ / "user" / "odd.wav";
+    std::ofstream(path, std::ios::binary) << wav_bytes(c.rate, c.channels, c.frames);
+    Sample out;
+    std::string error;
+    const bool ok = load_sample_file(path.string(), 48000, &out, &error, c.max_seconds);
+    if (c.refused) {
+      EXPECT_FALSE(ok) << c.rate << " Hz " << c.channels;
+      EXPECT_NE(error.find(c.refused), std::string::npos) << error;
+    } else {
+      EXPECT_TRUE(ok) << c.rate << " Hz: " << error;
+      EXPECT_EQ(out.channels, c.channels);
+    }
+  }
+}
+
+// A user's sound at 1 Hz is skipped: the rendered sound plays instead.
+TEST_F(SampleFiles, UnfitUserSoundFallsBackToTheRenderedOne) {
+  std::ofstream(dir_ / "user" / "Aud3.wav", std::ios::binary) << wav_bytes(1, 1, 40000);
+  ASSERT_TRUE(save_sample_file((dir_ / "cache" / "Aud3.wav").string(), tone(300, 1, 440, 48000), 48000));
+  SampleLocator locator({(dir_ / "user").string(), (dir_ / "cache").string()});
+  Sample s;
+  ::testing::internal::CaptureStderr();
+  ASSERT_TRUE(locator.load("Aud3", 48000, &s));
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(s.frames(), 300);
+  EXPECT_NE(said.find("Aud3.wav: sample rate 1 Hz"), std::string::npos) << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1);
+}
+
 TEST_F(SampleFiles, LocatorPrefersTheUserFolder) {
   SampleLocator locator({(dir_ / "user").string(), (dir_ / "cache").string()});
   ASSERT_TRUE(save_sample_file((dir_ / "cache" / "Piano3.wav").string(),

@@ -140,13 +140,18 @@ TEST_F(KeyboardTest, StopKeyEndsTheRecordingThenClearsEveryState) {
   EXPECT_EQ(app().OldKey[1], 1);
 }
 
+// Both voices of a player-held key fade, so that sustained second-voice notes
+// stop at a pause, a seek or a stop.
 TEST_F(KeyboardTest, TurnOffGreenKeyFadesPlayerKeysOverOneSecond) {
   app().ToneType = 1;
+  for (int k = 0; k < kKeys; ++k) app().InstroName_[k] = app().sound().sound("Violin" + std::to_string(k));
+  app().ToneType_ = 1;
   app().sadaa = 500;
   app().KeySub[3] = 2;
   app().KeySub[6] = 1;  // held by the user: no fade here
   TurnOffGreenKey(app());
-  EXPECT_EQ(calls(), (std::vector<std::string>{"gain Piano3", "gain Piano3 fade1000"}));
+  EXPECT_EQ(calls(), (std::vector<std::string>{"gain Piano3", "gain Piano3 fade1000", "gain Violin3",
+                                               "gain Violin3 fade1000"}));
   EXPECT_EQ(app().KeySub[3], 0);
   EXPECT_EQ(app().KeySub[6], 0);
 }

@@ -83,12 +83,13 @@ TEST_F(Modifiers, ReleaseValuesFromSongs) {
   }
 }
 
-// The octave adds 1 to the latest note's ratio: 2 for a natural key,
-// 1 + 0.9715318 for a lowered one. An older note keeps its pitch.
+// The octave doubles the latest note's ratio: 2 for a natural key, and a
+// lowered key sounds a quarter tone below the octave, 2 x 0.9715318 (not
+// 1 + 0.9715318, only 25 cents below it). An older note keeps its pitch.
 TEST_F(Modifiers, OctaveShiftsTheLatestNote) {
   struct Case {
     double keytone, shifted;
-  } cases[] = {{1, 2}, {kLowered, 1 + kLowered}};
+  } cases[] = {{1, 2}, {kLowered, 1.9430636}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keytone);
     app().ooktafval = 0;

@@ -89,21 +89,24 @@ TEST_F(ToneScreen, APressChoosesTheVoiceBeingChosen) {
 }
 
 // A sustained row previews looping from the frame after the press until the
-// finger lifts anywhere, then fades over sadaa; a plucked row plays once.
+// finger lifts anywhere, then fades over sadaa, chosen for either voice; a
+// plucked row plays once.
 TEST_F(ToneScreen, PreviewLoopsUntilTheLiftOrPlaysOnce) {
   struct Case {
-    int position;
+    int position, second;
     const char* preview;
     std::vector<std::string> on_press, on_lift;
     int toneid;
   } cases[] = {
-      {8, "Violin1", {"stop", "gain 0.80", "play loop"}, {"gain 0.80", "gain fade500"}, 8},
-      {0, "Piano1", {"stop", "gain 0.80", "play"}, {}, -1},
+      {8, 0, "Violin1", {"stop", "gain 0.80", "play loop"}, {"gain 0.80", "gain fade500"}, 8},
+      {0, 0, "Piano1", {"stop", "gain 0.80", "play"}, {}, -1},
+      {12, 1, "Rababa1", {"stop", "gain 0.80", "play loop"}, {"gain 0.80", "gain fade500"}, 12},
   };
   app().sadaa = 500;
   app().S_vol = 0.8;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.preview);
+    app().nagmteenflag = c.second;
     press_button(c.position);
     for (const std::string& call : calls_on(c.preview)) EXPECT_NE(call.substr(0, 4), "play");  // one frame later
     EXPECT_EQ(app().toneid, c.toneid);

@@ -7,6 +7,7 @@
 #include "core/layout.h"
 #include "core/main_screen.h"
 #include "instruments/catalogue.h"
+#include "instruments/voices.h"
 #include "platform/headless/draw.h"
 #include "rhythm/rhythm_catalogue.h"
 #include "tests/support/app_fixture.h"
@@ -260,6 +261,45 @@ TEST_F(MainScreen, InstrumentSlotsSelectTheMainVoice) {
   EXPECT_EQ(app().InstroName[0], app().sound().sound(instrument_sound_name(*instrument_at(2), 0)));
   EXPECT_EQ(drawn("slot", static_cast<float>(ms::instrument_slot(2).x), 346, 1), 1);
   EXPECT_EQ(drawn("slot", static_cast<float>(ms::instrument_slot(1).x), 346, 0), 1);
+}
+
+// Choosing an instrument while a sustained note is held releases it over the
+// release time in both voices (a main choice turns the dual voice off). While
+// recording the release goes into the key's column, and the finger still down
+// starts the new instrument's note.
+TEST_F(MainScreen, AnInstrumentSlotReleasesTheHeldNotes) {
+  app().sel_tone = {8, 0, 2, 3};
+  app().snd = "Violin";
+  give_intrument(app());
+  app().nagmteen = "Bouq";
+  give_intrument1(app());
+  app().sadaa = 500;
+  reopen();
+  app().record = 1;
+  app().starttime = app().now();
+  down(0, 44, 650);  // C1
+  frames(2);
+  const SoundId violin = app().sound().sound("Violin0"), bouq = app().sound().sound("Bouq0");
+  ASSERT_TRUE(app().sound().playing(violin));
+  ASSERT_TRUE(app().sound().playing(bouq));
+  host().sound.take_log();
+  const Rect piano = ms::instrument_slot(1);
+  tap(static_cast<float>(piano.cx()), static_cast<float>(piano.cy()), 1);
+  ASSERT_EQ(app().snd, "Piano");
+  for (const char* name : {"Violin0", "Bouq0"}) {
+    bool faded = false;
+    for (const auto& c : host().sound.log())
+      faded = faded || (c.op == "gain" && c.name == name && c.gain == 0 && c.fade_ms == 500);
+    EXPECT_TRUE(faded) << name;
+  }
+  host().wait(600);
+  EXPECT_EQ(app().sound().gain(violin), 0);
+  EXPECT_EQ(app().sound().gain(bouq), 0);
+  EXPECT_TRUE(app().sound().playing(app().sound().sound("Piano0")));
+  EXPECT_EQ(app().SingleKeyCount[0], 3);  // press, release, press
+  up(0);
+  frames(1);
+  EXPECT_EQ(app().SingleKeyCount[0], 4);
 }
 
 TEST_F(MainScreen, RhythmFromASlotDuringARecordingReplaysAtItsOffsetAtFullSpeedOnly) {

@@ -133,9 +133,9 @@ TEST(MidiOut, MpeZoneThenEachNoteOnItsChannelWithItsBend) {
                       ",100,0]}\n{\"midi\":[" + std::to_string(176 + ch) + ",6,2]}";
     EXPECT_NE(out.find(rpn), std::string::npos) << "channel " << ch + 1;
   }
-  // Keytone of key 2 was set without the sound's pitch: the bend follows the
-  // sound's actual pitch, natural here. A lowered key (below) bends 6144.
-  EXPECT_NE(out.find("{\"midi\":[225,0,64]}\n{\"midi\":[145,52,127]}"), std::string::npos) << out;
+  // Key 2's keytone is lowered: its note-on tunes the sound to it, and the
+  // bend follows the sound's pitch, 6144 (-50 cents).
+  EXPECT_NE(out.find("{\"midi\":[225,0,48]}\n{\"midi\":[145,52,127]}"), std::string::npos) << out;
   EXPECT_NE(out.find("{\"midi\":[226,0,64]}\n{\"midi\":[146,55,64]}"), std::string::npos) << out;
   EXPECT_NE(out.find("{\"midi\":[129,52,64]}"), std::string::npos) << out;
 }
@@ -150,8 +150,9 @@ TEST(MidiOut, AMaqamsQuarterToneGoesOutAsBend6144AndFollowsTheSound) {
                         "midi note_on 52 127\nframes 1\nmidi sent\n"
                         "set ooktafval 1\nframes 1\nmidi sent\n");
   EXPECT_NE(out.find("{\"midi\":[225,0,48]}\n{\"midi\":[145,52,127]}\n"), std::string::npos) << out;
-  // 1 + 0.9715318 is 24.8 cents below the octave: note 64, bend 7175.
-  EXPECT_NE(out.find("{\"midi\":[129,52,64]}\n{\"midi\":[225,7,56]}\n{\"midi\":[145,64,127]}"), std::string::npos)
+  // The octave doubles the key's ratio: a quarter tone below E2, note 64
+  // with bend 6144 again.
+  EXPECT_NE(out.find("{\"midi\":[129,52,64]}\n{\"midi\":[225,0,48]}\n{\"midi\":[145,64,127]}"), std::string::npos)
       << out;
 }
 

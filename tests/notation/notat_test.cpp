@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "instruments/voices.h"
 #include "notation/notat_keyboard.h"
 #include "notation/notat_screen.h"
 #include "notation/smbl.h"
@@ -114,6 +115,42 @@ TEST_F(NotatTest, AutomaticModeSoundsWritesAndMovesWithTheSpeed) {
     app().goto_screen(screens::main);
     frames(1);
   }
+}
+
+// Sustained notes end on this screen: a release of the song and the lift of
+// a touched key fade the sound over the release time (1500 here). In the
+// automatic mode a touched key writes its symbol too; in the manual mode a
+// key that is not awaited writes none.
+TEST_F(NotatTest, SustainedNotesFadeAndTouchedKeysWriteTheirSymbols) {
+  auto faded = [&](const std::string& name) {
+    for (const auto& c : host().sound.log())
+      if (c.op == "gain" && c.name == name && c.gain == 0 && c.fade_ms == 1500) return true;
+    return false;
+  };
+  app().snd = "Violin";
+  give_intrument(app());
+  lay({{3, {100, 300}}}, 3);
+  enter(2);
+  press_play();
+  host().sound.take_log();
+  frames(30);
+  EXPECT_TRUE(faded("Violin3"));
+
+  const size_t before = symbols().size();
+  key_down(5);
+  frames(1);
+  ASSERT_EQ(symbols().size(), before + 1);
+  EXPECT_EQ(symbols().back()->key, 5);
+  up(0);
+  frames(1);
+  EXPECT_TRUE(faded("Violin5"));
+
+  enter(3);
+  key_down(6);
+  frames(1);
+  EXPECT_TRUE(symbols().empty());
+  up(0);
+  frames(1);
 }
 
 TEST_F(NotatTest, AutomaticSymbolsFadeOutPastTheReadingLine) {

@@ -1,9 +1,13 @@
 #include "performance/player.h"
 
+#include <map>
+
 #include "core/keyboard.h"
+#include "instruments/voices.h"
 #include "performance/pause.h"
 #include "rhythm/rhythm_catalogue.h"
 #include "tests/performance/perf_fixture.h"
+#include "tuning/tuning.h"
 
 namespace mk::test {
 namespace {
@@ -235,6 +239,35 @@ TEST_F(Player, AnOffsetUsedByAPlaybackSurvivesAVisitToAnotherScreen) {
     ASSERT_TRUE(frames_while_not([&] { return app().PKS == 0; }));
     EXPECT_EQ(calls("play", rhythm_resource_name(number)).size(), 1u);
   }
+}
+
+// A note starts at its key's tuning whatever pitch its sound was left at: a
+// new voice table (pitch 1), a second voice never tuned, the octave shift the
+// bend control put on a sound. The rhythm picker has no bend control, so its
+// background player sounds exactly that start pitch.
+TEST_F(Player, NotesStartAtTheirKeysTuningOnAScreenWithoutTheBend) {
+  lower_key(app(), 0);
+  app().snd = "Gitar";
+  give_intrument(app());
+  app().ooktafval = 1;
+  down(0, static_cast<float>(layout::white_x(2) + 40), kWhiteY);
+  frames(2);
+  up(0);
+  frames(1);
+  ASSERT_EQ(app().sound().pitch(app().InstroName[2]), 2);
+  app().ooktafval = 0;
+  app().nagmteen = "Violin";
+  give_intrument1(app());
+  lay({{0, {100, 300}}, {2, {100, 300}}}, 1);
+  start_playback();
+  app().goto_screen(screens::ekaa);
+  host().sound.take_log();
+  frames(30);
+  std::map<std::string, double> started;
+  for (const auto& c : host().sound.log())
+    if (c.op == "play") started[c.name] = c.pitch;
+  EXPECT_EQ(started, (std::map<std::string, double>{
+                         {"Gitar0", kQuarterTone}, {"Violin0", kQuarterTone}, {"Gitar2", 1}, {"Violin2", 1}}));
 }
 
 TEST_F(Player, EnteringTheScreenTakesThePendingOffset) {

@@ -119,6 +119,9 @@ TEST(DesktopSettings, FileOverDefaultsAndCommandLineOverFile) {
   Deployment dep;
   EXPECT_FALSE(desktop::read_settings(file, dep));
   ASSERT_TRUE(desktop::write_settings_template(file, dep));
+  // It will hold the access value: only its owner may read it.
+  EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   // The template names every key but sets none.
   std::string text = *read_file(file);
   for (const char* key : {"server_url", "access_value", "maker_url", "privacy_url",

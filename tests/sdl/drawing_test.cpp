@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "notation/sheet_screen.h"
 #include "tests/sdl/sdl_fixture.h"
 
 namespace mk::test {
@@ -20,6 +21,7 @@ class DrawTest : public DesktopTest {
     d.set_background(Color{100, 100, 100, 255}, kNoPicture);
     draw(d);
     d.end_frame();
+    host().draw.finish_frame();
     if (captured_) SDL_FreeSurface(captured_);
     captured_ = host().window().read_back();
     host().window().present();
@@ -156,6 +158,40 @@ TEST_F(DrawTest, CanvasBecomesATransparentPicture) {
   EXPECT_EQ(at(150, 120), kGrey);  // and nothing leaked onto the screen
   d.release_picture(c);
   EXPECT_EQ(host().draw.live_textures(), before);
+}
+
+// A sheet strip holds each row's band and nothing more, whatever the size of
+// the picture: one wider than a row (blue past 793) leaves the strip clear
+// past its five rows, one narrower leaves the rest of each band clear.
+TEST_F(DrawTest, SheetStripsHoldOnlyTheRowsBands) {
+  Draw& d = host().draw;
+  constexpr Rgb kRed{220, 0, 0}, kBlue{0, 0, 220};
+  struct Case {
+    int w;             // layout units; the file has twice the pixels
+    float x_in, x_out;  // strip columns inside a band and past the picture
+  } cases[] = {{1000, 3500, 4000}, {600, 300, 700}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.w);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, c.w * 2, 1200, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 220, 0, 0, 255));
+    SDL_Rect past{793 * 2, 0, c.w * 2, 1200};
+    SDL_FillRect(s, &past, SDL_MapRGBA(s->format, 0, 0, 220, 255));
+    ASSERT_EQ(IMG_SavePNG(s, (assets_.path() / "sheet.png").string().c_str()), 0);
+    SDL_FreeSurface(s);
+    const int before = host().draw.live_textures();
+    PictureId sheet = d.load_picture("sheet.png");
+    ASSERT_NE(sheet, kNoPicture);
+    PictureId strip = build_sheet_strip(app(), sheet, 0);
+    d.release_picture(sheet);
+    ASSERT_NE(strip, kNoPicture);
+    EXPECT_EQ(host().draw.live_textures(), before + 1);  // the rows' canvases are gone
+    const float shift = c.x_in > 1000 ? 3000 : 0;
+    frame([&](Draw& dr) { dr.picture(strip, -shift, 0, {}); });
+    EXPECT_EQ(at(c.x_in - shift, 50), kRed);
+    EXPECT_EQ(at(c.x_out - shift, 50), kGrey);
+    EXPECT_NE(at(c.x_out - shift, 50), kBlue);
+    d.release_picture(strip);
+  }
 }
 
 TEST_F(DrawTest, TextIsDrawnAndCached) {

@@ -183,6 +183,8 @@ TEST_F(SaveTest, RoundTripRestoresThePerformance) {
   // Another state entirely.
   perform({{0, 9, 100}, {1, 9, 200}, {2, 9, 300}, {3, 9, 400}, {4, 9, 500}, {5, 9, 600}, {6, 9, 700}, {7, 9, 800}}, 4, 9);
   app().snd = "Piano";
+  app().nagmteen = "Gitar";
+  give_intrument1(app());
   app().nagmteen = "";
   give_intrument(app());
   Mset_off(app());
@@ -202,6 +204,13 @@ TEST_F(SaveTest, RoundTripRestoresThePerformance) {
 
   EXPECT_EQ(app().snd, "Aud");
   EXPECT_EQ(app().nagmteen, "Violin");
+  // Both voice tables are loaded, not only the names.
+  for (int k = 0; k < kKeys; ++k) {
+    EXPECT_EQ(app().sound().name(app().InstroName[k]), "Aud" + std::to_string(k));
+    EXPECT_EQ(app().sound().name(app().InstroName_[k]), "Violin" + std::to_string(k));
+  }
+  EXPECT_EQ(app().ToneType_, 1);
+  EXPECT_EQ(app().ToneRepeat_, 1);
   EXPECT_EQ(app().mkam, "Rast_custom");
   EXPECT_EQ(app().ekaaa, 390);
   EXPECT_DOUBLE_EQ(app().E_vol, 55);
@@ -314,6 +323,15 @@ TEST_F(ReadTest, AbsentKeysTakeTheDefaults) {
   EXPECT_DOUBLE_EQ(app().eqaafix, 0);  // the song's own offset, not the one before
   EXPECT_EQ(app().keytone[4], 1);  // no Tone entry: natural
   EXPECT_EQ(app().dateforshare, "22/12/2026.");
+
+  // Without "Music Name" the name is the current one shaped, and the open
+  // shapes it once more.
+  const std::string arabic = "\u0633\u0644\u0627\u0645";
+  write_file(arabic + ".ini", "[Piano_2.0]\nVersion=v2.0\n");
+  app().select = arabic;
+  load(app());
+  EXPECT_EQ(app().select, adjust_arabic_text(std::string_view(adjust_arabic_text(std::string_view(arabic)))));
+  EXPECT_NE(app().select, adjust_arabic_text(std::string_view(arabic)));
 }
 
 TEST_F(ReadTest, ToneValuesOtherThanOneLowerTheKey) {

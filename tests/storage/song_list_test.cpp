@@ -76,6 +76,30 @@ TEST_F(ListTest, AnsweringNoKeepsTheSong) {
   EXPECT_TRUE(storage().exists("keep.ini"));
 }
 
+// The delete question comes 40 frames after the press, not before; a finger
+// lifted before then is a short touch and opens the song.
+TEST_F(ListTest, TheDeleteQuestionNeedsAHoldOfFortyFrames) {
+  fill_list(2);
+  open_list();
+  TouchPoint p = cell_point(0, 0);
+  down(0, p.x, p.y);
+  frames(40);  // the press frame and 39 more
+  EXPECT_EQ(open_dialogs(), 0u);
+  frames(1);
+  EXPECT_EQ(open_dialogs(), 1u);
+  up(0);
+  frames(1);
+  host().dialogs.answer(DialogAnswer::no);
+  frames(1);
+  down(0, p.x, p.y);
+  frames(39);
+  up(0);
+  frames(1);
+  EXPECT_EQ(open_dialogs(), 0u);
+  EXPECT_EQ(app().screen(), screens::main);
+  EXPECT_EQ(app().select, "song1");
+}
+
 TEST_F(ListTest, ShortTouchOpensAndEmptyCellsDoNothing) {
   fill_list(3);
   open_list();

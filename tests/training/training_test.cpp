@@ -194,15 +194,17 @@ TEST_F(Training, NotesAreDrawnAsBarsOverTheKeyboardYellowThenRed) {
 
 class TrainingByHand : public Training {
  protected:
-  // C1 at 100 ms and D1 at 3 s; runs until the C1 note waits at the keyboard.
-  void wait_for_c1() {
+  // Plays the columns by hand; runs until the first note waits at the keyboard.
+  void wait_for_first(const std::vector<Column>& cols) {
     enter(3);
-    lay({{0, {100, 400}}, {1, {3000, 3300}}}, 10);
+    lay(cols, 10);
     tap_at(layout::training_play);
     host().sound.take_log();
     ASSERT_TRUE(frames_while_not([&] { return app().pouse == 1; }));
     frames(1);
   }
+  // C1 at 100 ms and D1 at 3 s; runs until the C1 note waits at the keyboard.
+  void wait_for_c1() { wait_for_first({{0, {100, 400}}, {1, {3000, 3300}}}); }
 };
 
 TEST_F(TrainingByHand, AnUntouchedNoteStopsAtTheKeyboardAndPausesTheSong) {
@@ -237,6 +239,21 @@ TEST_F(TrainingByHand, OnlyTheWaitingKeySoundsAndGoesOn) {
   EXPECT_EQ(app().pouse, 0);
   EXPECT_DOUBLE_EQ(app().starttime, now() - held);
   EXPECT_EQ(first_note()->tr, 2);
+}
+
+// Two notes waiting at one height: the older one (C1, made first) is the one
+// to hit; E1 sounds only after it.
+TEST_F(TrainingByHand, OfTwoNotesAtOneHeightTheOlderIsAwaited) {
+  wait_for_first({{0, {100, 400}}, {2, {100, 400}}});
+  ASSERT_EQ(notes().size(), 2u);
+  ASSERT_EQ(notes()[0]->y, notes()[1]->y);
+  tap(white_cx(2), kWhiteY);
+  EXPECT_FALSE(played(2));
+  EXPECT_EQ(app().pouse, 1);
+  tap(white_cx(0), kWhiteY);
+  EXPECT_TRUE(played(0));
+  tap(white_cx(2), kWhiteY);
+  EXPECT_TRUE(played(2));
 }
 
 TEST_F(TrainingByHand, AHitSoundsTheNoteWhereverItsBarIs) {

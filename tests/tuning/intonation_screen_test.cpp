@@ -23,7 +23,8 @@ class IntonationScreenTest : public test::AppTest {
     ASSERT_EQ(app().screen(), kIntonationScreen);
   }
   void tap_row(int i) { tap(900, static_cast<float>(96 + 62 * i + 27)); }
-  void tap_cell(int c) { tap(static_cast<float>(40 + 100 * c + 48), 480); }
+  // The lower value of a class's cell is its lowered form, the upper one its natural.
+  void tap_cell(int c, bool natural = false) { tap(static_cast<float>(40 + 100 * c + 48), natural ? 484 : 528); }
 };
 
 TEST_F(IntonationScreenTest, ChoosesStepsResetsAndGoesBack) {
@@ -37,8 +38,15 @@ TEST_F(IntonationScreenTest, ChoosesStepsResetsAndGoesBack) {
   tap(100, 588);
   EXPECT_EQ(app().intonation.lowered_cents(11), std::floor(aeu) - 1);
   EXPECT_EQ(app().intonation.lowered_cents(4), aeu) << "only the selected class moves";
-  tap(410, 588);  // reset
+  // The natural of G, from its Pythagorean place.
+  const double g = app().intonation.natural_cents(7);
+  tap_cell(7, true);
+  tap(230, 588);
+  EXPECT_EQ(app().intonation.natural_cents(7), std::floor(g) + 1);
+  EXPECT_EQ(app().intonation.lowered_cents(11), std::floor(aeu) - 1) << "the other form stays";
+  tap(410, 588);  // reset: both forms
   EXPECT_EQ(app().intonation.lowered_cents(11), aeu);
+  EXPECT_EQ(app().intonation.natural_cents(7), g);
 
   tap(925, 588);  // reference +1 Hz
   EXPECT_EQ(app().intonation.reference, 441);

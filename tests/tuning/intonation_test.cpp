@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/keyboard.h"
+#include "instruments/voices.h"
 #include "storage/song_file.h"
 #include "tests/support/app_fixture.h"
 #include "tests/tuning/system_definitions.h"
@@ -82,6 +83,45 @@ TEST_F(IntonationTest, EveryBuiltInSystemSoundsItsDefinition) {
   }
 }
 
+TEST(FamilyLowering, AFamilyTakesItsOwnLoweredFormsAndTheRestTheToggles) {
+  const TuningSystem s{"x", "x", "x", "x", {}, {{{"Rast", -40}, {"Baiati", -55}, {"Sekah", -45}, {"Saba", -60}, {"", -50}}}};
+  EXPECT_EQ(family_lowering(s, "Rast"), -40);
+  EXPECT_EQ(family_lowering(s, "Saba"), -60);
+  EXPECT_EQ(family_lowering(s, "Kurd"), -50) << "families without quarter tones and the toggles";
+  EXPECT_EQ(family_lowering(s, ""), -50);
+  const Intonation in = system_intonation(s, "Baiati");
+  EXPECT_EQ(in.lowered_cents(2), -55);
+  EXPECT_TRUE(in.builtin);
+  for (const TuningSystem& t : tuning_systems())
+    for (const char* f : {"Rast", "Baiati", "Sekah", "Saba", ""})
+      EXPECT_NEAR(family_lowering(t, f), defined(t.name, 4).lowered - defined(t.name, 4).natural, 1e-9)
+          << t.name << " " << f << ": each source gives one neutral step for every family";
+}
+
+TEST_F(IntonationTest, ANewVoiceTableLoadsTheSystemsNaturals) {
+  ASSERT_EQ(choose_intonation(app(), "AEU"), "");
+  lower_key(app(), 2);
+  ASSERT_TRUE(select_instrument(app(), 3, false));  // Aud
+  EXPECT_NEAR(cents(sound_pitch(5)), defined("AEU", 9).natural, 1e-9) << "A1 at its Pythagorean place";
+  // The lowered E sounds lowered when played (and after the toggles' re-apply).
+  down(0, 3 + kWhiteKeyWidth * 2 + 40, 650);
+  frames(1);
+  EXPECT_NEAR(cents(sound_pitch(2)), defined("AEU", 4).lowered, 1e-9);
+  up(0);
+  frames(1);
+}
+
+TEST_F(IntonationTest, TheOctaveShiftKeepsASystemsCents) {
+  ASSERT_EQ(choose_intonation(app(), "al-Farabi"), "");
+  lower_key(app(), 2);  // E1
+  app().ooktafval = 1;
+  down(0, 3 + kWhiteKeyWidth * 2 + 40, 650);
+  frames(2);  // the note starts, then the bend control drives it
+  EXPECT_NEAR(cents(sound_pitch(2)), 1200 + defined("al-Farabi", 4).lowered, 1e-9);
+  up(0);
+  frames(1);
+}
+
 TEST_F(IntonationTest, CentsByHandReferenceAndTheirLimits) {
   ASSERT_EQ(choose_intonation(app(), "53-comma"), "");
   lower_key(app(), 2);  // E1
@@ -102,6 +142,14 @@ TEST_F(IntonationTest, CentsByHandReferenceAndTheirLimits) {
   for (double bad : {414.9, 466.1, std::nan("")}) EXPECT_NE(set_reference(app(), bad), "");
   EXPECT_EQ(app().intonation.reference, 445);
 
+  // A natural by hand: its keys move, and its lowered form with it.
+  ASSERT_EQ(set_class_cents(app(), 4, 12, true), "");
+  EXPECT_NEAR(cents(sound_pitch(2)), 12 - 35 + cents(445 / 440.0), 1e-6);
+  EXPECT_NEAR(key_cents(app(), 9), 12 - 35 + cents(445 / 440.0), 1e-6);
+  raise_key(app(), 9);
+  EXPECT_NEAR(cents(sound_pitch(9)), 12 + cents(445 / 440.0), 1e-6);
+  EXPECT_NE(set_class_cents(app(), 4, 120, true), "");
+
   reset_class_cents(app());
   EXPECT_NEAR(cents(sound_pitch(2)), defined("53-comma", 4).lowered + cents(445 / 440.0), 1e-6);
   EXPECT_NE(choose_intonation(app(), "no-such-system"), "");
@@ -111,12 +159,15 @@ TEST_F(IntonationTest, CentsByHandReferenceAndTheirLimits) {
 TEST_F(IntonationTest, TheChoiceIsKeptInTheSettings) {
   ASSERT_EQ(choose_intonation(app(), "al-Farabi"), "");
   ASSERT_EQ(set_class_cents(app(), 11, -60), "");
+  ASSERT_EQ(set_class_cents(app(), 2, -7, true), "");
   ASSERT_EQ(set_reference(app(), 442), "");
   make_app();
   start_to_main();
   EXPECT_EQ(app().intonation.system, "al-Farabi");
   EXPECT_EQ(app().intonation.reference, 442);
   EXPECT_EQ(app().intonation.lowered_cents(11), -60);
+  EXPECT_EQ(app().intonation.natural_cents(2), -7);
+  EXPECT_NEAR(cents(sound_pitch(8)), -7 + cents(442 / 440.0), 1e-6) << "D2 by hand from the start";
   EXPECT_NEAR(cents(sound_pitch(0)), defined("al-Farabi", 0).natural + cents(442 / 440.0), 1e-6)
       << "naturals sound the system from the start";
   lower_key(app(), 13);  // B2
@@ -126,6 +177,7 @@ TEST_F(IntonationTest, TheChoiceIsKeptInTheSettings) {
 TEST_F(IntonationTest, ASongKeepsItsIntonationAcrossARestart) {
   ASSERT_EQ(choose_intonation(app(), "AEU"), "");
   ASSERT_EQ(set_class_cents(app(), 10, -30), "");  // Bb by hand
+  ASSERT_EQ(set_class_cents(app(), 7, 4, true), "");  // and the natural G
   for (int k : {2, 9, 19}) lower_key(app(), k);     // E1, E2, Bb1
   app().Name = app().select = "Segah";
   ASSERT_TRUE(write_song(app()));
@@ -147,7 +199,7 @@ TEST_F(IntonationTest, ASongKeepsItsIntonationAcrossARestart) {
   EXPECT_NEAR(cents(sound_pitch(2)), e, 1e-4);
   EXPECT_NEAR(cents(sound_pitch(9)), e, 1e-4);
   EXPECT_NEAR(cents(sound_pitch(19)), bb, 1e-4);
-  EXPECT_NEAR(cents(sound_pitch(4)), defined("AEU", 7).natural, 1e-4);
+  EXPECT_NEAR(cents(sound_pitch(4)), 4, 1e-4);
   // Played, the key starts at that pitch.
   tap(3 + kWhiteKeyWidth * 2 + 40, 650);
   EXPECT_NEAR(cents(played_pitch(2)), e, 1e-4);
@@ -162,6 +214,23 @@ TEST_F(IntonationTest, ASongKeepsItsIntonationAcrossARestart) {
   EXPECT_TRUE(app().intonation.is_default());
   lower_key(app(), 2);
   EXPECT_EQ(sound_pitch(2), 0.9715318);
+}
+
+TEST_F(IntonationTest, ASongOfTheOlderLayoutOpensWithTheDefault) {
+  // Header, 24 flag and ratio pairs (C#1 lowered), one note.
+  std::vector<std::string> lines = {"Someone__3", "Old Song", "none", "1/2/2015."};
+  for (int n = 1; n <= 24; ++n) {
+    lines.push_back(n == 2 ? "1" : "0");
+    lines.push_back(n == 2 ? "0.9715318" : "1");
+  }
+  lines.insert(lines.end(), {"1", "0.5"});
+  storage().write_lines("Old.ini", lines);
+  ASSERT_EQ(choose_intonation(app(), "AEU"), "");
+  app().select = "Old";
+  load(app());
+  EXPECT_TRUE(app().intonation.is_default());
+  EXPECT_EQ(sound_pitch(15), 0.9715318);
+  EXPECT_EQ(sound_pitch(2), 1.0);
 }
 
 TEST_F(IntonationTest, AStoredIntonationOutOfRangeOpensAsTheDefault) {

@@ -47,6 +47,25 @@ TEST_F(PickerTest, RastThenDoTunesTheKeyboardAndShowsTheScale) {
   EXPECT_EQ(sound_pitch(6), 0.9715318);
 }
 
+// A maqam gives one tuning however long one waits: the keys of its preset,
+// also after the toggles' re-apply of frame 5 (Sekah on Do keeps C3
+// natural), their sounds at that tuning.
+TEST_F(PickerTest, EveryPresetKeepsItsKeysPastTheReapply) {
+  for (const MaqamPreset& p : maqam_presets()) {
+    SCOPED_TRACE(std::string(p.family) + "_" + p.root);
+    enter_picker();
+    tap_family(p.family);
+    tap_root(p.root);
+    frames(2);
+    ASSERT_EQ(app().screen(), screens::main);
+    const std::set<int> want(p.keys.begin(), p.keys.begin() + p.count);
+    EXPECT_EQ(lowered_keys(), want);
+    frames(10);
+    EXPECT_EQ(lowered_keys(), want);
+    for (int k = 0; k < kKeys; ++k) EXPECT_EQ(sound_pitch(k), want.count(k) ? kQuarterTone : 1.0) << k;
+  }
+}
+
 TEST_F(PickerTest, KurdThenMiLeavesEveryKeyNatural) {
   apply_maqam(app(), "Rast", "Do");
   enter_picker();

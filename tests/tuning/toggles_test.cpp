@@ -2,6 +2,7 @@
 
 #include "instruments/voices.h"
 #include "maqam_fixture.h"
+#include "tests/support/grid_fill.h"
 #include "tuning/quarter_tone_toggles.h"
 
 namespace mk {
@@ -80,6 +81,23 @@ TEST_F(TogglesTest, TheFirstOctaveFlagDecidesForTheWholeClass) {
   EXPECT_TRUE(lowered_keys().empty());
 }
 
+// A tuning whose octaves differ, as a song can open it (C1 and C2 lowered,
+// C3 natural), is kept by the re-apply; the C toggle then brings the class
+// into line.
+TEST_F(TogglesTest, TheReapplyKeepsATuningWhoseOctavesDiffer) {
+  app().mkam = "none";
+  lower_key(app(), 0);
+  lower_key(app(), 7);
+  app().goto_screen(screens::main);
+  frames(7);
+  EXPECT_EQ(lowered_keys(), (std::set<int>{0, 7}));
+  EXPECT_EQ(sound_pitch(14), 1);
+  tap_toggle(C);
+  EXPECT_TRUE(lowered_keys().empty());
+  tap_toggle(C);
+  EXPECT_EQ(lowered_keys(), (std::set<int>{0, 7, 14}));
+}
+
 TEST_F(TogglesTest, LiftsOutsideTheCirclesChangeNothing) {
   const auto& c = layout::toggle_centre[C];
   tap(c.x + 21, c.y);
@@ -124,6 +142,42 @@ TEST_F(TogglesTest, SoundsFollowTheFlagsFiveFramesAfterANewInstrument) {
     EXPECT_EQ(sound_pitch(k), 0.9715318) << k;
   }
   EXPECT_EQ(sound_pitch(1), 1);
+}
+
+// Every key's sound follows its keytone: a toggle of the latest note's class
+// retunes that note at once (the bend control does not put the old pitch
+// back), the key keeps its tuning after another key is played, and the
+// rhythm picker's background player plays it lowered.
+TEST_F(TogglesTest, TheLatestNoteFollowsAToggleOfItsClass) {
+  app().mkam = "none";
+  auto play_key = [&](int k) {
+    down(1, static_cast<float>(layout::white_x(k) + 40), 650);
+    frames(1);
+    up(1);
+    frames(1);
+  };
+  play_key(0);
+  tap_toggle(C);
+  frames(1);
+  EXPECT_EQ(app().pitch_, kQuarterTone);
+  EXPECT_EQ(sound_pitch(0), kQuarterTone);
+  play_key(1);
+  frames(2);
+  EXPECT_EQ(sound_pitch(0), kQuarterTone);
+
+  test::lay_performance(app(), {{0, {100, 300}}}, 1);
+  tap(layout::main_play.x, layout::main_play.y);
+  ASSERT_EQ(app().playing, 1);
+  app().goto_screen(screens::ekaa);
+  host().sound.take_log();
+  frames(30);
+  int starts = 0;
+  for (const auto& c : host().sound.log())
+    if (c.op == "play" && c.name == "Piano0") {
+      ++starts;
+      EXPECT_EQ(c.pitch, kQuarterTone);
+    }
+  EXPECT_EQ(starts, 1);
 }
 
 // With the switch on and a maqam chosen, the entry's apply at frame 2 drops

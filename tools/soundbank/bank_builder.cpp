@@ -6,13 +6,16 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 
 #include "platform/audio/sample_file.h"
+#include "tools/soundbank/bowed_string.h"
 #include "tools/soundbank/instrument_bank.h"
 #include "tools/soundbank/pitch_estimate.h"
 #include "tools/soundbank/plucked_string.h"
 #include "tools/soundbank/sound_shaping.h"
+#include "tools/soundbank/wav_unity_note.h"
 
 namespace fs = std::filesystem;
 
@@ -21,14 +24,20 @@ namespace mk {
 namespace {
 
 // Bump when the rendering or shaping code changes what it makes.
-constexpr const char* kRendererVersion = "soundbank 2";
+constexpr const char* kRendererVersion = "soundbank 3";
+
+// Seconds of a one-shot rendered to tune it: its measured stretch and the
+// closing fade of a render cut short stay apart.
+constexpr double kProbeSeconds = 1.2;
 
 
 bool synthesize(FluidRenderer& renderer, const RenderJob& job, double seconds,
-                double detune, std::vector<float>* stereo) {
+                double detune, std::vector<float>* stereo, std::string* error) {
   if (job.synth == Synth::kPluckedString)
     return render_plucked(job, renderer.rate(), seconds, detune, stereo);
-  return renderer.render(job, seconds, detune, stereo);
+  if (job.synth == Synth::kBowedString)
+    return render_bowed(job, renderer.rate(), seconds, detune, stereo);
+  return renderer.render(job, seconds, detune, stereo, error);
 }
 
 void hash_text(uint64_t& h, const std::string& s) {
@@ -45,6 +54,10 @@ bool shape(const RenderJob& job, const std::vector<float>& stereo, int rate,
            Sample* out, std::string* error) {
   std::vector<float> audio = job.channels == 1 ? mono_mix(stereo, 2) : stereo;
   int ch = job.channels == 1 ? 1 : 2;
+  // No DC or rumble in a note or a jingle. The rhythm loops stay exactly
+  // the synthesizer's pattern played on and on.
+  if (job.shape != Shape::kLoop) high_pass(&audio, ch, rate);
+  equalise(&audio, ch, rate, job.voicing);
   switch (job.shape) {
     case Shape::kRingOut:
       *out = ring_out(audio, ch, rate, job.length);
@@ -74,74 +87,86 @@ bool shape(const RenderJob& job, const std::vector<float>& stereo, int rate,
 
 }  // namespace
 
-double tuning_error_cents(const Sample& s, int note) {
-  std::vector<float> mono = mono_mix(s.data, s.channels);
-  size_t from, n;
-  if (s.loop_end > 0) {
-    from = static_cast<size_t>(s.loop_begin());
-    n = static_cast<size_t>(s.loop_finish() - s.loop_begin());
-  } else {
-    from = std::min<size_t>(mono.size(), 48000 / 8);
-    n = std::min<size_t>(mono.size() - from, 48000 / 2);
-  }
-  double want = midi_hz(note);
-  double hz = measure_partial(mono.data() + from, n, 48000, want);
-  return hz > 0 ? cents(hz, want) : NAN;
-}
-
 bool render_job(FluidRenderer& renderer, const RenderJob& job, Sample* out,
-                std::string* error, double* measured_cents) {
+                std::string* error, PitchError* left) {
   const int rate = renderer.rate();
   const double seconds = job.shape == Shape::kLoop ? 2 * job.length : job.length;
+  // A one-shot's pitch is measured early on (steady_stretch): it is tuned
+  // on a short render, then rendered whole once.
+  const bool probe = job.shape == Shape::kRingOut && job.tune_note >= 0 && seconds > kProbeSeconds;
   std::vector<float> stereo;
-  double detune = 0, left = NAN;
-  // Render, measure the finished sound, correct: it must sit on its note.
-  for (int pass = 0; pass < 6; ++pass) {
-    if (!synthesize(renderer, job, seconds, detune, &stereo)) {
-      if (error) *error = job.name + ": render failed";
+  double detune = 0;
+  PitchError e;
+  auto render = [&](double length) {
+    if (!synthesize(renderer, job, length, detune, &stereo, error)) {
+      if (error && error->empty()) *error = job.name + ": render failed";
       return false;
     }
-    if (!shape(job, stereo, rate, out, error)) return false;
+    return shape(job, stereo, rate, out, error);
+  };
+  // Render, measure the finished sound, correct: it must sound its note.
+  for (int pass = 0; pass < 4; ++pass) {
+    if (!render(probe ? kProbeSeconds : seconds)) return false;
     if (job.tune_note < 0) break;
-    left = tuning_error_cents(*out, job.tune_note);
-    if (std::isnan(left) || std::fabs(left) < 0.25) break;
-    detune -= left;
+    e = pitch_error(*out, rate, job.tune_note);
+    if (std::isnan(e.heard()) || std::fabs(e.heard()) < 0.5) break;
+    detune -= e.heard();
   }
-  if (measured_cents) *measured_cents = left;
+  if (probe && !render(seconds)) return false;
+  if (left) *left = e;
   return true;
 }
 
-double sound_loudness_db(const Sample& s) {
-  std::vector<float> mono = mono_mix(s.data, s.channels);
-  size_t n = std::min<size_t>(mono.size(), 48000);
-  return k_weighted_db(mono.data(), n);
-}
-
-void match_levels(const std::vector<RenderJob>& jobs, std::vector<Sample>& samples) {
+void match_levels(const std::vector<RenderJob>& jobs, std::vector<Sample>& samples, int rate) {
   std::map<std::string, std::vector<size_t>> groups;
   for (size_t i = 0; i < jobs.size() && i < samples.size(); ++i)
     groups[jobs[i].group].push_back(i);
   for (const auto& [group, members] : groups) {
+    std::vector<double> level;
+    for (size_t i : members) level.push_back(sound_loudness_db(samples[i], rate));
+    // The keys of an instrument follow a straight line over its notes (the
+    // soundfont's zones jump), tilted at most 0.2 dB a semitone.
+    std::vector<double> want(members.size(), 0.0);
+    bool keys = members.size() > 2;
+    for (size_t i : members) keys = keys && jobs[i].tune_note >= 0;
+    if (keys) {
+      double sn = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
+      for (size_t m = 0; m < members.size(); ++m) {
+        double x = jobs[members[m]].tune_note, y = level[m];
+        sn += 1; sx += x; sy += y; sxx += x * x; sxy += x * y;
+      }
+      double den = sn * sxx - sx * sx;
+      double slope = den > 0 ? std::clamp((sn * sxy - sx * sy) / den, -0.2, 0.2) : 0.0;
+      for (size_t m = 0; m < members.size(); ++m)
+        want[m] = slope * (jobs[members[m]].tune_note - sx / sn) - level[m];
+    }
+    // The group as a whole on its target.
     double power = 0;
-    for (size_t i : members) power += std::pow(10.0, sound_loudness_db(samples[i]) / 10);
+    for (size_t m = 0; m < members.size(); ++m) power += std::pow(10.0, (level[m] + want[m]) / 10);
     power /= members.size();
     if (power <= 0) continue;
-    double level = 10 * std::log10(power);
-    double gain = std::pow(10.0, (jobs[members[0]].loudness_db - level) / 20);
-    for (size_t i : members) {
-      float p = peak(samples[i]);
-      double g = (p * gain > 0.97) ? 0.97 / p : gain;
-      scale(&samples[i], g);
+    double offset = jobs[members[0]].loudness_db - 10 * std::log10(power);
+    // One gain for the whole group when a sound would clip.
+    double room = 1;
+    for (size_t m = 0; m < members.size(); ++m) {
+      double g = std::pow(10.0, (want[m] + offset) / 20);
+      float p = peak(samples[members[m]]);
+      if (p * g > 0.97) room = std::min(room, 0.97 / (p * g));
     }
+    for (size_t m = 0; m < members.size(); ++m)
+      scale(&samples[members[m]], room * std::pow(10.0, (want[m] + offset) / 20));
   }
 }
 
 std::string bank_stamp(const std::vector<RenderJob>& jobs, const std::string& soundfont) {
   uint64_t h = 1469598103934665603ull;
   hash_text(h, kRendererVersion);
-  std::error_code ec;
-  auto size = fs::file_size(soundfont, ec);
-  hash_text(h, soundfont + ":" + std::to_string(ec ? 0 : size));
+  auto file_text = [](const std::string& path) {
+    std::error_code ec;
+    auto size = fs::file_size(path, ec);
+    return path + ":" + std::to_string(ec ? 0 : size);
+  };
+  hash_text(h, file_text(soundfont));
   for (const auto& j : jobs) {
     std::ostringstream o;
     o.precision(17);
@@ -153,6 +178,8 @@ std::string bank_stamp(const std::vector<RenderJob>& jobs, const std::string& so
       o << n.time << ':' << n.length << ':' << n.channel << ':' << n.key << ':' << n.velocity << ';';
     for (const auto& c : j.controls)
       o << c.time << ':' << c.channel << ':' << c.controller << ':' << c.value << ';';
+    o << j.bank << '|' << (j.soundfont.empty() ? "" : file_text(j.soundfont)) << '|';
+    for (const auto& b : j.voicing) o << b.hz << ':' << b.gain_db << ':' << b.q << ';';
     hash_text(h, o.str());
   }
   char text[32];
@@ -165,6 +192,10 @@ std::string bank_stamp(const std::vector<RenderJob>& jobs, const std::string& so
 BankBuilder::BankBuilder(BankSettings settings, std::vector<RenderJob> jobs)
     : settings_(std::move(settings)), jobs_(std::move(jobs)) {
   if (jobs_.empty()) jobs_ = bank_jobs();
+  // A job whose soundfont is not installed renders from the default one.
+  std::error_code ec;
+  for (auto& j : jobs_)
+    if (!j.soundfont.empty() && !fs::is_regular_file(j.soundfont, ec)) j.soundfont.clear();
 }
 
 BankBuilder::~BankBuilder() {
@@ -235,21 +266,44 @@ bool BankBuilder::render_all() {
   fs::create_directories(dir, ec);
   fs::remove(dir / settings_.stamp_name, ec);
 
-  // Jobs go out group by group: a group is levelled as a whole.
+  // Jobs go out one by one in table order, so a group's keys render side by
+  // side; the last of a group to finish levels the group as a whole and
+  // writes its files.
   std::vector<std::vector<size_t>> groups;
+  std::vector<size_t> group_of(jobs_.size());
   {
     std::map<std::string, size_t> index;
     for (size_t i = 0; i < jobs_.size(); ++i) {
       auto [it, fresh] = index.emplace(jobs_[i].group, groups.size());
       if (fresh) groups.emplace_back();
       groups[it->second].push_back(i);
+      group_of[i] = it->second;
     }
   }
+  std::vector<Sample> samples(jobs_.size());
+  std::unique_ptr<std::atomic<size_t>[]> left(new std::atomic<size_t>[groups.size()]);
+  for (size_t g = 0; g < groups.size(); ++g) left[g] = groups[g].size();
   int threads = settings_.threads;
   if (threads <= 0)
-    threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) - 1, 1, 4);
-  threads = std::min<int>(threads, static_cast<int>(groups.size()));
+    threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) - 1, 1, 8);
+  threads = std::max(1, std::min<int>(threads, static_cast<int>(jobs_.size())));
 
+  auto write_group = [&](size_t g, std::string* error) {
+    std::vector<RenderJob> jobs;
+    std::vector<Sample> group;
+    for (size_t i : groups[g]) {
+      jobs.push_back(jobs_[i]);
+      group.push_back(std::move(samples[i]));
+    }
+    match_levels(jobs, group, settings_.rate);
+    for (size_t k = 0; k < jobs.size(); ++k) {
+      const std::string path = (dir / (jobs[k].name + ".wav")).string();
+      if (!save_sample_file(path, group[k], settings_.rate, error) ||
+          (jobs[k].tune_note >= 0 && !set_wav_unity_note(path, jobs[k].tune_note, error)))
+        return false;
+    }
+    return true;
+  };
   std::atomic<size_t> next{0};
   auto worker = [&] {
     FluidRenderer renderer(settings_.rate);
@@ -258,28 +312,16 @@ bool BankBuilder::render_all() {
       fail(error);
       return;
     }
-    for (size_t g; !cancel_ && !failed_ && (g = next++) < groups.size();) {
-      std::vector<RenderJob> jobs;
-      std::vector<Sample> samples;
-      for (size_t i : groups[g]) {
-        if (cancel_ || failed_) return;
-        Sample s;
-        if (!render_job(renderer, jobs_[i], &s, &error)) {
-          fail(error);
-          return;
-        }
-        jobs.push_back(jobs_[i]);
-        samples.push_back(std::move(s));
+    for (size_t i; !cancel_ && !failed_ && (i = next++) < jobs_.size();) {
+      if (!render_job(renderer, jobs_[i], &samples[i], &error)) {
+        fail(error);
+        return;
       }
-      match_levels(jobs, samples);
-      for (size_t k = 0; k < jobs.size(); ++k) {
-        if (!save_sample_file((dir / (jobs[k].name + ".wav")).string(), samples[k],
-                              settings_.rate, &error)) {
-          fail(error);
-          return;
-        }
-        ++finished_;
+      if (--left[group_of[i]] == 0 && !write_group(group_of[i], &error)) {
+        fail(error);
+        return;
       }
+      ++finished_;
     }
   };
   std::vector<std::thread> pool;

@@ -20,6 +20,7 @@
 #include "platform/audio/sample.h"
 #include "tools/soundbank/fluid_renderer.h"
 #include "tools/soundbank/render_job.h"
+#include "tools/soundbank/sound_measure.h"
 
 namespace mk {
 
@@ -27,29 +28,22 @@ struct BankSettings {
   std::string cache_dir;
   std::string soundfont = kGeneralMidiSoundfont;
   int rate = 48000;
-  int threads = 0;  // 0: as many as suit the machine (at most 4)
+  int threads = 0;  // 0: as many as suit the machine (at most 8)
   // The stamp file's name in the cache folder; tables rendered into one
   // folder (the instrument bank, the rhythm loops) each keep their own.
   std::string stamp_name = "bank.stamp";
 };
 
 // Renders one job to a finished sample (shaped and tuned, not yet levelled).
-// `measured_cents` (optional) gets the tuning error left, when it has a note.
+// `left` (optional) gets the tuning error left, when it has a note.
 bool render_job(FluidRenderer& renderer, const RenderJob& job, Sample* out,
-                std::string* error, double* measured_cents = nullptr);
-
-// Tuning error in cents of a finished key sound against MIDI note `note`:
-// measured over its loop, or over half a second after a one-shot's attack.
-// NAN when it cannot be measured.
-double tuning_error_cents(const Sample& s, int note);
+                std::string* error, PitchError* left = nullptr);
 
 // Brings every group of `jobs` to its target loudness (samples[i] belongs to
-// jobs[i]), keeping each sound's peak under full scale.
-void match_levels(const std::vector<RenderJob>& jobs, std::vector<Sample>& samples);
-
-// The loudness measure used for matching, in dB: K-weighted level of the
-// first second.
-double sound_loudness_db(const Sample& s);
+// jobs[i]), the keys of an instrument evened out against each other, every
+// sound's peak under full scale.
+void match_levels(const std::vector<RenderJob>& jobs, std::vector<Sample>& samples,
+                  int rate = 48000);
 
 // The stamp of a table: changes whenever a render would.
 std::string bank_stamp(const std::vector<RenderJob>& jobs, const std::string& soundfont);

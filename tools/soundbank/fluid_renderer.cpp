@@ -56,8 +56,22 @@ bool FluidRenderer::load(const std::string& soundfont, std::string* error) {
 }
 
 bool FluidRenderer::render(const RenderJob& job, double seconds,
-                           double detune_cents, std::vector<float>* stereo) {
+                           double detune_cents, std::vector<float>* stereo,
+                           std::string* error) {
   if (!synth_ || sfont_ < 0 || !stereo || seconds <= 0) return false;
+  int sfont = sfont_;
+  if (!job.soundfont.empty()) {
+    auto it = extra_.find(job.soundfont);
+    if (it == extra_.end()) {
+      int id = fluid_synth_sfload(synth_, job.soundfont.c_str(), 0);
+      it = extra_.emplace(job.soundfont, id).first;
+    }
+    if (it->second < 0) {
+      if (error) *error = "cannot load the soundfont " + job.soundfont;
+      return false;
+    }
+    sfont = it->second;
+  }
   fluid_synth_system_reset(synth_);
   fluid_synth_reverb_on(synth_, -1, 1);
   // Flush what the last job left in the reverb.
@@ -69,20 +83,20 @@ bool FluidRenderer::render(const RenderJob& job, double seconds,
   for (int ch = 0; ch < 16; ++ch) {
     int program = ch < static_cast<int>(job.programs.size()) ? job.programs[ch] : -1;
     if (ch == 9) {
-      fluid_synth_bank_select(synth_, 9, 128);
-      fluid_synth_program_change(synth_, 9, std::max(0, program));
+      fluid_synth_program_select(synth_, 9, sfont, 128, std::max(0, program));
     } else if (program >= 0) {
-      fluid_synth_bank_select(synth_, ch, 0);
-      fluid_synth_program_change(synth_, ch, program);
+      fluid_synth_program_select(synth_, ch, sfont, job.bank, program);
     }
     fluid_synth_set_gen(synth_, ch, GEN_FINETUNE, static_cast<float>(detune_cents));
   }
 
   std::vector<Event> events;
+  // A ring-out's notes are never released: they ring as long as they last.
+  const bool ring_out = job.shape == Shape::kRingOut;
   for (const auto& n : job.notes) {
     int ch = std::clamp(n.channel, 0, 15), key = std::clamp(n.key, 0, 127);
     events.push_back({n.time, 2, 2, ch, key, std::clamp(n.velocity, 1, 127)});
-    events.push_back({n.time + n.length, 0, 0, ch, key, 0});
+    if (!ring_out) events.push_back({n.time + n.length, 0, 0, ch, key, 0});
   }
   for (const auto& c : job.controls)
     events.push_back({c.time, 1, 1, std::clamp(c.channel, 0, 15), c.controller, c.value});
@@ -114,7 +128,23 @@ bool FluidRenderer::render(const RenderJob& job, double seconds,
       fluid_synth_cc(synth_, e.channel, e.a, std::clamp(e.b, 0, 127));
     }
   }
-  write_to(total);
+  if (!ring_out) {
+    write_to(total);
+  } else {
+    // On until the sound has died away: 100 ms blocks, against the
+    // loudest block so far.
+    const int64_t block = rate_ / 10;
+    double loudest = 0;
+    while (at < total) {
+      const int64_t from = at;
+      write_to(at + block);
+      double power = 0;
+      for (int64_t i = 2 * from; i < 2 * at; ++i) power += double((*stereo)[i]) * (*stereo)[i];
+      loudest = std::max(loudest, power);
+      if (power < loudest * 1e-7) break;
+    }
+    stereo->resize(static_cast<size_t>(2 * at));
+  }
   fluid_synth_all_sounds_off(synth_, -1);
   return true;
 }

@@ -1,6 +1,7 @@
 // Renders a RenderJob's score with FluidSynth (offline, no audio driver).
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,12 @@ struct _fluid_hashtable_t;
 
 namespace mk {
 
+// The General MIDI soundfonts the bank draws on (Debian's packages
+// fluid-soundfont-gm, musescore-general-soundfont-lossless and
+// timgm6mb-soundfont); FluidR3 is the default for what names none.
 constexpr const char* kGeneralMidiSoundfont = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
+constexpr const char* kMuseScoreSoundfont = "/usr/share/sounds/sf2/MuseScore_General_Full.sf2";
+constexpr const char* kTimGm6mbSoundfont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 
 class FluidRenderer {
  public:
@@ -20,13 +26,16 @@ class FluidRenderer {
   FluidRenderer(const FluidRenderer&) = delete;
   FluidRenderer& operator=(const FluidRenderer&) = delete;
 
-  // Loads the soundfont; false with a message when it cannot.
+  // Loads the default soundfont; false with a message when it cannot.
   bool load(const std::string& soundfont, std::string* error);
 
   // Renders `seconds` of the job's score into interleaved stereo, every
-  // channel detuned by `detune_cents` (a tuning correction).
+  // channel detuned by `detune_cents` (a tuning correction), from the job's
+  // own soundfont (loaded on first use) or the default one. A ring-out
+  // render stops early, once the last note has died away 70 dB under its
+  // loudest.
   bool render(const RenderJob& job, double seconds, double detune_cents,
-              std::vector<float>* stereo);
+              std::vector<float>* stereo, std::string* error = nullptr);
 
   int rate() const { return rate_; }
 
@@ -35,6 +44,7 @@ class FluidRenderer {
   _fluid_hashtable_t* settings_ = nullptr;
   _fluid_synth_t* synth_ = nullptr;
   int sfont_ = -1;
+  std::map<std::string, int> extra_;  // further soundfonts by file name
 };
 
 }  // namespace mk

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "tools/soundbank/fluid_renderer.h"
 #include "tools/soundbank/pitch_estimate.h"
 #include "tools/soundbank/plucked_string.h"
 
@@ -10,21 +11,24 @@ namespace mk {
 
 const std::vector<BankInstrument>& bank_instruments() {
   // The register of each: key C1 is the MIDI note given (48 = C3, 60 = C4).
+  // Each GM voice comes from the soundfont that measured best for it
+  // (tools/soundbank/README.md: the pitch methods agree on its samples, its
+  // loops are clean, it differs from the other instruments).
   static const std::vector<BankInstrument> table = {
-      {"Piano", 0, 48, false, Synth::kGeneralMidi},      // grand piano
-      {"Gitar", 24, 48, false, Synth::kGeneralMidi},     // nylon guitar
+      {"Piano", 0, 48, false, Synth::kGeneralMidi, kMuseScoreSoundfont},  // grand piano
+      {"Gitar", 24, 48, false, Synth::kGeneralMidi, kTimGm6mbSoundfont},  // nylon guitar
       {"Kanoon", kPluckedQanoon, 60, false, Synth::kPluckedString},
       {"Aud", kPluckedOud, 48, false, Synth::kPluckedString},
-      {"Santoor", 15, 60, false, Synth::kGeneralMidi},   // dulcimer for the bazaq
-      {"Watariat", 48, 48, true, Synth::kGeneralMidi},   // string ensemble
-      {"Bouq", 61, 48, true, Synth::kGeneralMidi},       // brass section
+      {"Santoor", kPluckedBuzuq, 60, false, Synth::kPluckedString},  // bazaq
+      {"Watariat", 48, 48, true, Synth::kGeneralMidi, kMuseScoreSoundfont},  // strings
+      {"Bouq", 61, 48, true, Synth::kGeneralMidi, kMuseScoreSoundfont},  // brass section
       {"FLUT", 75, 60, true, Synth::kGeneralMidi},       // pan flute for the nay
-      {"Violin", 40, 60, true, Synth::kGeneralMidi},     // violin
+      {"Violin", 40, 60, true, Synth::kGeneralMidi, kTimGm6mbSoundfont},  // violin
       {"Mijuiz", 111, 60, true, Synth::kGeneralMidi},    // shanai for the mijwiz
       {"Klarnet", 71, 60, true, Synth::kGeneralMidi},    // clarinet
       {"Accordion", 21, 60, true, Synth::kGeneralMidi},  // accordion
-      {"Rababa", 110, 60, true, Synth::kGeneralMidi},    // fiddle for the rababa
-      {"Mzmar", 42, 48, true, Synth::kGeneralMidi},      // cello
+      {"Rababa", 0, 48, true, Synth::kBowedString},  // rebab
+      {"Mzmar", 42, 48, true, Synth::kGeneralMidi, kMuseScoreSoundfont},  // cello
       {"Taud", kPluckedOud, 48, true, Synth::kPluckedString},  // oud tremolo
   };
   return table;
@@ -47,9 +51,21 @@ RenderJob key_job(const BankInstrument& in, int key) {
   job.synth = in.synth;
   job.channels = 1;
   job.programs[0] = in.program;
+  if (in.soundfont) job.soundfont = in.soundfont;
   int note = key_note(in, key);
   job.tune_note = note;
-  if (std::string(in.prefix) == "Taud") {
+  const std::string prefix = in.prefix;
+  if (prefix == "Mzmar") {
+    // The cello's body: warm low resonances, a softer top than the section.
+    job.voicing = {{220, 5, 1.0}, {2500, -6, 0.7}};
+  } else if (prefix == "Bouq") {
+    // The brass section's blare.
+    job.voicing = {{2500, 4, 0.8}};
+  } else if (prefix == "Gitar") {
+    // The nylon guitar's hollow, rounded sound.
+    job.voicing = {{110, 3, 1.2}, {1600, -5, 0.8}};
+  }
+  if (prefix == "Taud") {
     // Tremolo: strokes about 12 a second, each a whole number of the
     // string's periods apart, down and up strokes a little apart in force;
     // the pattern of two strokes repeats exactly.
@@ -66,9 +82,11 @@ RenderJob key_job(const BankInstrument& in, int key) {
     job.length = 2.6;
     job.notes.push_back({0, job.length, 0, note, 100});
   } else {
+    // Struck and plucked notes ring until they have died away (60 dB down);
+    // the length only bounds the render.
     job.shape = Shape::kRingOut;
-    job.length = 3.8;
-    job.notes.push_back({0, 3.2, 0, note, 100});
+    job.length = in.synth == Synth::kPluckedString ? 8 : 24;
+    job.notes.push_back({0, job.length, 0, note, 100});
   }
   return job;
 }

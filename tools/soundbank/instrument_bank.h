@@ -17,6 +17,7 @@ struct BankInstrument {
   int c1;               // MIDI note of key 0 (C1 on the keyboard)
   bool sustained;       // loops while held
   Synth synth;
+  const char* soundfont = nullptr;  // GM voices: the source chosen for it
 };
 
 // The 15 instruments in catalogue order.

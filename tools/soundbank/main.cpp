@@ -2,7 +2,10 @@
 // into a folder of WAV files.
 //
 //   maqamkeys-soundbank --out DIR [--soundfont FILE] [--only NAME,NAME...]
-//                       [--threads N] [--force] [--list]
+//                       [--every-voice-from FILE] [--threads N] [--force] [--list]
+//
+// --every-voice-from FILE renders every General MIDI voice from that one
+// soundfont (to compare sources with the bank report).
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -20,7 +23,7 @@ namespace {
 int usage() {
   std::fprintf(stderr,
                "usage: maqamkeys-soundbank --out DIR [--soundfont FILE] "
-               "[--only NAME,...] [--threads N] [--force] [--list]\n");
+               "[--only NAME,...] [--every-voice-from FILE] [--threads N] [--force] [--list]\n");
   return 2;
 }
 
@@ -28,7 +31,7 @@ int usage() {
 
 int main(int argc, char** argv) {
   mk::BankSettings settings;
-  std::string only;
+  std::string only, every_voice_from;
   bool force = false, list = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -37,6 +40,7 @@ int main(int argc, char** argv) {
     if (a == "--out" && (v = value())) settings.cache_dir = v;
     else if (a == "--soundfont" && (v = value())) settings.soundfont = v;
     else if (a == "--only" && (v = value())) only = v;
+    else if (a == "--every-voice-from" && (v = value())) every_voice_from = v;
     else if (a == "--threads" && (v = value())) settings.threads = std::atoi(v);
     else if (a == "--force") force = true;
     else if (a == "--list") list = true;
@@ -48,6 +52,14 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (settings.cache_dir.empty()) return usage();
+  if (!every_voice_from.empty()) {
+    if (!std::filesystem::is_regular_file(every_voice_from)) {
+      std::fprintf(stderr, "no soundfont %s\n", every_voice_from.c_str());
+      return 2;
+    }
+    for (auto& j : jobs)
+      if (j.synth == mk::Synth::kGeneralMidi && j.tune_note >= 0) j.soundfont = every_voice_from;
+  }
   if (!only.empty()) {
     std::vector<mk::RenderJob> picked;
     std::stringstream names(only);

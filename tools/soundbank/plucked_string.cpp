@@ -29,7 +29,11 @@ const Voicing& voicing(int kind) {
                            {{118, 6, 0.9}, {262, 5, 0.5}, {540, 4, 0.25}}, 0.55, 2600};
   static const Voicing qanoon{3, 1.2, 3.2, 1.8, 0.4, 0.11, 0.3,
                               {{190, 5, 0.45}, {420, 4, 0.3}, {950, 3, 0.2}}, 0.8, 3800};
-  return kind == kPluckedQanoon ? qanoon : oud;
+  // Metal strings: bright (little loop damping), long ringing, plucked
+  // nearer the bridge with a hard plectrum; a small, thin-topped body.
+  static const Voicing buzuq{2, 2.4, 5.5, 3.2, 0.12, 0.09, 0.75,
+                             {{240, 7, 0.35}, {610, 5, 0.3}, {1500, 3, 0.2}}, 0.9, 6500};
+  return kind == kPluckedQanoon ? qanoon : kind == kPluckedBuzuq ? buzuq : oud;
 }
 
 // A band-pass resonator (constant peak gain), RBJ form.

@@ -24,9 +24,17 @@ struct ScoreControl {
   int value = 0;
 };
 
+// A peaking equaliser band.
+struct PeakingBand {
+  double hz = 1000;
+  double gain_db = 0;
+  double q = 1;
+};
+
 enum class Synth {
   kGeneralMidi,    // FluidSynth with the GM soundfont
-  kPluckedString,  // the plucked-string model (oud, qanoon)
+  kPluckedString,  // the plucked-string model (oud, qanoon, bazaq)
+  kBowedString,    // the bowed-string model (rababa)
 };
 
 enum class Shape {
@@ -45,6 +53,8 @@ struct RenderJob {
   int channels = 1;          // 1 mono, 2 stereo
   bool reverb = false;
   std::vector<int> programs = std::vector<int>(16, -1);  // GM program per channel
+  int bank = 0;              // soundfont bank of the melodic channels
+  std::string soundfont;     // the soundfont file; "": the default GM one
   std::vector<ScoreNote> notes;
   std::vector<ScoreControl> controls;
   double length = 3;         // seconds rendered (one pass for kLoop)
@@ -53,6 +63,9 @@ struct RenderJob {
   double pattern = 0;        // kSustain: seconds of a repeating pattern
                              // (tremolo); the loop spans whole patterns
   double loudness_db = -23;  // target K-weighted level of the group
+  // Equaliser shaping the synthesizer's timbre into the instrument's own;
+  // empty for none.
+  std::vector<PeakingBand> voicing;
 };
 
 }  // namespace mk

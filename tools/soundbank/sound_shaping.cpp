@@ -3,20 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tools/soundbank/biquad.h"
+
 namespace mk {
 
 namespace {
-
-struct Biquad {
-  double b0, b1, b2, a1, a2;
-  double z1 = 0, z2 = 0;
-  double run(double x) {
-    double y = b0 * x + z1;
-    z1 = b1 * x - a1 * y + z2;
-    z2 = b2 * x - a2 * y;
-    return y;
-  }
-};
 
 // Mean square over windows of `w` frames every `hop` frames.
 std::vector<double> envelope(const std::vector<float>& x, size_t w, size_t hop) {
@@ -71,10 +62,18 @@ int64_t onset_frame(const std::vector<float>& mono) {
   return 0;
 }
 
-double k_weighted_db(const float* x, size_t n) {
-  Biquad shelf{1.53512485958697, -2.69169618940638, 1.19839281085285,
-               -1.69065929318241, 0.73248077421585};
-  Biquad highpass{1.0, -2.0, 1.0, -1.99004745483398, 0.99007225036621};
+double k_weighted_db(const float* x, size_t n, int rate) {
+  // The two stages of the weighting, designed for the rate by the bilinear
+  // transform (BS.1770's 48 kHz coefficients come out of the same).
+  double k = std::tan(M_PI * 1681.974450955533 / rate);
+  const double vh = std::pow(10.0, 3.999843853973347 / 20), vb = std::pow(vh, 0.4996667741545416);
+  double q = 0.7071752369554196, a0 = 1 + k / q + k * k;
+  Biquad shelf{(vh + vb * k / q + k * k) / a0, 2 * (k * k - vh) / a0,
+               (vh - vb * k / q + k * k) / a0, 2 * (k * k - 1) / a0, (1 - k / q + k * k) / a0};
+  k = std::tan(M_PI * 38.13547087602444 / rate);
+  q = 0.5003270373238773;
+  a0 = 1 + k / q + k * k;
+  Biquad highpass{1.0, -2.0, 1.0, 2 * (k * k - 1) / a0, (1 - k / q + k * k) / a0};
   double sum = 0;
   for (size_t i = 0; i < n; ++i) {
     double y = highpass.run(shelf.run(x[i]));
@@ -82,6 +81,25 @@ double k_weighted_db(const float* x, size_t n) {
   }
   if (n == 0 || sum <= 0) return -200;
   return 10 * std::log10(sum / n);
+}
+
+void high_pass(std::vector<float>* x, int channels, int rate, double hz) {
+  for (int ch = 0; ch < channels; ++ch) {
+    Biquad f = Biquad::high_pass(hz, rate);
+    for (size_t i = static_cast<size_t>(ch); i < x->size(); i += static_cast<size_t>(channels))
+      (*x)[i] = static_cast<float>(f.run((*x)[i]));
+  }
+}
+
+void equalise(std::vector<float>* x, int channels, int rate,
+              const std::vector<PeakingBand>& bands) {
+  for (const PeakingBand& b : bands) {
+    for (int ch = 0; ch < channels; ++ch) {
+      Biquad f = Biquad::peaking(b.hz, b.gain_db, b.q, rate);
+      for (size_t i = static_cast<size_t>(ch); i < x->size(); i += static_cast<size_t>(channels))
+        (*x)[i] = static_cast<float>(f.run((*x)[i]));
+    }
+  }
 }
 
 Sample ring_out(const std::vector<float>& x, int channels, int rate,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/audio/sample.h"
+#include "tools/soundbank/render_job.h"
 
 namespace mk {
 
@@ -17,8 +18,16 @@ std::vector<float> mono_mix(const std::vector<float>& interleaved, int channels)
 int64_t onset_frame(const std::vector<float>& mono);
 
 // K-weighted (ITU-R BS.1770) mean-square level of mono audio in dB,
-// -200 for silence. The filter is designed for 48 kHz.
-double k_weighted_db(const float* x, size_t n);
+// -200 for silence.
+double k_weighted_db(const float* x, size_t n, int rate = 48000);
+
+// Removes DC and rumble: a second-order Butterworth high-pass at `hz`, run
+// over each channel of interleaved audio.
+void high_pass(std::vector<float>* interleaved, int channels, int rate, double hz = 20);
+
+// Peaking equaliser bands (RBJ form), one after another, over each channel.
+void equalise(std::vector<float>* interleaved, int channels, int rate,
+              const std::vector<PeakingBand>& bands);
 
 // One shot: drops the silence before the onset, ends where the sound has
 // died away below -60 dB (or at max_seconds) with a short fade to zero.
