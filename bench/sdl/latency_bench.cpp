@@ -82,6 +82,7 @@ struct Result {
   std::string driver;
   int buffer = 0;
   size_t notes = 0, lost = 0;
+  int xruns = -1;  // JACK cycles reported late (MIDI rows)
   double median = 0, p99 = 0, max = 0;
 };
 
@@ -209,6 +210,7 @@ Result measure(const char* name, bool on_arrival, int buffer, Source source, int
   while (!done) host->run(1, true);
   injector.join();
   host->run(5, true);
+  if (peer) r.xruns = peer->xruns();
   if (midi) midi->set_on_arrival(nullptr);
   host->woken = nullptr;
   peer.reset();
@@ -250,8 +252,11 @@ int main(int argc, char** argv) {
               "software renderer; the device queue counted as one buffer:\n",
               notes, kRate, results.front().driver.c_str());
   std::printf("  %-20s %7s %8s %8s %8s %6s\n", "configuration", "buffer", "median", "p99", "max", "lost");
-  for (const Result& r : results)
-    std::printf("  %-20s %7d %6.2fms %6.2fms %6.2fms %6zu\n", r.name.c_str(), r.buffer, r.median, r.p99,
-                r.max, r.lost);
+  for (const Result& r : results) {
+    std::printf("  %-20s %7d %6.2fms %6.2fms %6.2fms %6zu", r.name.c_str(), r.buffer, r.median, r.p99, r.max,
+                r.lost);
+    if (r.xruns >= 0) std::printf("   (JACK late cycles: %d)", r.xruns);
+    std::printf("\n");
+  }
   return 0;
 }

@@ -94,6 +94,10 @@ class JackPeer {
     out_ = jack_port_register(client_, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
     in_ = jack_port_register(client_, "in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
     jack_set_process_callback(client_, &JackPeer::process, this);
+    jack_set_xrun_callback(client_, [](void* arg) {
+      static_cast<JackPeer*>(arg)->xruns_.fetch_add(1);
+      return 0;
+    }, this);
     if (jack_activate(client_) != 0) {
       jack_client_close(client_);
       client_ = nullptr;
@@ -124,6 +128,8 @@ class JackPeer {
   // When the last message left for the app: the steady clock read in the
   // cycle that wrote it (the MIDI event's own timestamp), in nanoseconds.
   int64_t last_sent_ns() const { return sent_ns_.load(std::memory_order_acquire); }
+  // Cycles the server reported late (an overloaded machine may drop MIDI then).
+  int xruns() const { return xruns_.load(); }
 
  private:
   static int process(jack_nframes_t n, void* arg) {
@@ -152,6 +158,7 @@ class JackPeer {
   std::mutex mutex_;
   std::vector<std::vector<uint8_t>> outbox_, inbox_;
   std::atomic<int64_t> sent_ns_{0};
+  std::atomic<int> xruns_{0};
 };
 
 }  // namespace mk::test
