@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/note_out.h"
 #include "rhythm/rhythm_catalogue.h"
 #include "tuning/key_pitch.h"
 
@@ -38,10 +39,12 @@ void object200sndtraining::start_sound() {
     snd.play(locsnd2, app.ToneRepeat_ == 1);
     snd.set_pitch(locsnd2, locpitch);
   }
+  if (app.note_out && locsnd1 != kNoSound) app.note_out->key_on(app, kkk, app.S_vol);
 }
 
 void object200sndtraining::end_sound() {
   Sound& snd = app.sound();
+  if (app.note_out && locsnd1 != kNoSound) app.note_out->key_off(app, kkk);
   if (locsnd1 != kNoSound && app.ToneType == 1) {
     snd.set_gain(locsnd1, app.S_vol, 0);
     snd.set_gain(locsnd1, 0, app.sadaa);
