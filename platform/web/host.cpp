@@ -67,6 +67,12 @@ EMSCRIPTEN_KEEPALIVE void mk_web_pointer(int kind, int id, int phase, float x, f
     h->input.handle(static_cast<PointerKind>(kind), id, static_cast<PointerPhase>(phase), x, y);
 }
 
+// The screen on show, for the page's tests and statistics.
+EMSCRIPTEN_KEEPALIVE const char* mk_web_screen() {
+  auto* h = mk::web::WebHost::current();
+  return h ? h->runtime().screen().c_str() : "";
+}
+
 EMSCRIPTEN_KEEPALIVE void mk_web_release_all() {
   if (auto* h = mk::web::WebHost::current()) h->input.release_all();
 }

@@ -9,6 +9,7 @@ MKWeb.draw = {
   stack: [],           // contexts drawn into (an off-screen canvas on top)
   scale: 1, ox: 0, oy: 0,
   measures: new Map(),
+  texts: null,         // set to [] to keep every frame's texts (frameTexts)
   fonts: 'MKLatin, MKArabic, sans-serif',
 
   setup: function (canvas) {
@@ -54,6 +55,8 @@ MKWeb.draw = {
   },
 
   begin: function (r, g, b, a) {
+    // The texts of the last whole frame, when a test asks for them.
+    if (this.texts) { this.frameTexts = this.texts; this.texts = []; }
     this.fit();
     var ctx = this.ctx;
     ctx.setTransform(1, 0, 0, 1, 0, 0);
@@ -116,6 +119,7 @@ MKWeb.draw = {
     return out;
   },
   text: function (text, x, y, size, r, g, b, a, halign, valign, wrap) {
+    if (this.texts) this.texts.push(text);
     var ctx = this.target();
     ctx.save();
     ctx.font = size + 'px ' + this.fonts;
