@@ -14,8 +14,12 @@ packages=(
   libopenal-dev
   fonts-noto-core fonts-dejavu-core fontconfig
   xvfb xdotool x11-apps imagemagick xdg-utils libfontconfig-dev
-  emscripten googletest chromium
+  emscripten googletest chromium webp
+  libcpp-httplib-dev libsqlite3-dev libpqxx-dev libssl-dev postgresql chromium wrk
 )
+# Node.js drives chromium in the review page's test; a machine that has it
+# from elsewhere keeps its own.
+if ! command -v npm >/dev/null 2>&1; then packages+=(nodejs npm); fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -24,7 +28,18 @@ for p in "${packages[@]}"; do
   fi
 done
 
+# playwright-core for the review page's test, at the version of its lock
+# file, into the project's own folder (it downloads no browser).
+browser_test() {
+  local dir
+  dir="$(dirname "$0")/../tests/server/browser"
+  if [ -f "$dir/package-lock.json" ] && [ ! -d "$dir/node_modules/playwright-core" ]; then
+    (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error)
+  fi
+}
+
 if [ ${#missing[@]} -eq 0 ]; then
+  browser_test
   exit 0
 fi
 
@@ -34,3 +49,4 @@ echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+browser_test

@@ -17,8 +17,6 @@ namespace mk {
 
 namespace {
 
-constexpr const char* kFormatSection = "Piano_2.0";
-
 // The files the app keeps in its storage under a name of their own; a song
 // of that name would overwrite one of them.
 constexpr std::array<const char*, 12> kAppFiles = {
@@ -36,27 +34,11 @@ bool same_ascii_nocase(std::string_view a, std::string_view b) {
 std::string keis_key(int k, int r) { return std::to_string(k) + "-" + std::to_string(r); }
 std::string tone_key(int k) { return "Key" + std::to_string(k) + "Tone"; }
 
-// "k-r" with both parts plain decimal numbers.
-bool parse_keis_key(std::string_view key, int& k, int& r) {
-  size_t dash = key.find('-');
-  if (dash == std::string_view::npos || dash == 0 || dash + 1 >= key.size()) return false;
-  auto a = std::from_chars(key.data(), key.data() + dash, k);
-  if (a.ec != std::errc() || a.ptr != key.data() + dash) return false;
-  auto b = std::from_chars(key.data() + dash + 1, key.data() + key.size(), r);
-  return b.ec == std::errc() && b.ptr == key.data() + key.size();
-}
-
-// A row count read from a document: whole, 0 .. kMaxSongRows.
-int row_count(double v, int fallback) {
-  if (!std::isfinite(v)) return fallback;
-  return static_cast<int>(std::clamp(std::floor(v), 0.0, static_cast<double>(kMaxSongRows)));
-}
-
 double finite_or(double v, double fallback) { return std::isfinite(v) ? v : fallback; }
 
 bool is_current_format(Storage& storage, const std::string& path) {
   IniFile f(storage, path);
-  return f.has_section(kFormatSection);
+  return f.has_section(kSongDocumentSection);
 }
 
 // Steps shared by LoadNew and LoadNew1; `trim_rows` is LoadNew1's MaxRow rule.
@@ -80,7 +62,7 @@ void read_document(App& app, const std::string& path, bool trim_rows) {
   give_intrument1(app);
 
   app.mkam = f.read_string("Tool", "Music Mkam", app.mkam);
-  app.MaxRow = row_count(f.read_real("Prefs", "Music Row", app.MaxRow), app.MaxRow);
+  app.MaxRow = song_row_count(f.read_real("Prefs", "Music Row", app.MaxRow), app.MaxRow);
   app.counttime = static_cast<int>(
       std::clamp(finite_or(f.read_real("Prefs", "Music Keis", app.counttime), app.counttime), 0.0, 1e9));
   app.music_time = finite_or(f.read_real("Prefs", "Music Time", app.music_time), app.music_time);
@@ -99,16 +81,9 @@ void read_document(App& app, const std::string& path, bool trim_rows) {
   // grid has at least MaxRow rows, as after a recording.
   if (app.MaxRow > 0) grid_ensure_row(app, app.MaxRow - 1);
   int highest = -1;
-  for (const auto& sec : f.doc().sections()) {
-    if (sec.name != "Keis") continue;
-    for (const auto& [key, text] : sec.keys) {
-      int k = 0, r = 0;
-      if (!parse_keis_key(key, k, r) || k < 0 || k >= kKeys || r < 0 || r >= app.MaxRow) continue;
-      double v = parse_number(text).value_or(0);
-      if (!std::isfinite(v) || v < 0) v = 0;
-      app.PlayArray[static_cast<size_t>(r)][static_cast<size_t>(k)] = v;
-      if (v != 0) highest = std::max(highest, r);
-    }
+  for (const SongCell& c : song_cells(f.doc(), app.MaxRow)) {
+    app.PlayArray[static_cast<size_t>(c.row)][static_cast<size_t>(c.key)] = c.ms;
+    if (c.ms != 0) highest = std::max(highest, c.row);
   }
   if (trim_rows) app.MaxRow = highest + 1 > 0 ? highest + 1 : 1;
 
@@ -178,7 +153,7 @@ bool write_song(App& app) {
   f.write_string("Prefs", "Music Date", music_date(app.pf.clock.date()));
   f.write_string("Prefs", "Music Name", adjust_arabic_text(std::string_view(app.select)));
 
-  f.write_string(kFormatSection, "Version", "v2.0");
+  f.write_string(kSongDocumentSection, "Version", "v2.0");
   return f.close();
 }
 
@@ -211,28 +186,6 @@ void loadARB(App& app) {
 void LoadNew(App& app) { read_document(app, app.Name + ".ini", false); }
 
 void LoadNew1(App& app, const std::string& path) { read_document(app, path, true); }
-
-std::vector<std::string> split_load(std::string_view separator, std::string_view text, bool drop_empty) {
-  std::vector<std::string> out;
-  if (separator.empty()) return {"0", "0"};
-  std::string t(text);
-  size_t count = 0;
-  for (size_t at = t.find(separator); at != std::string::npos; at = t.find(separator, at + separator.size()))
-    ++count;
-  if (count == 0) {
-    t = "0" + std::string(separator) + "0";
-    count = 1;
-  }
-  t += separator;
-  for (size_t i = 0; i < count + 1; ++i) {
-    size_t at = t.find(separator);
-    if (at == std::string::npos) break;
-    std::string part = t.substr(0, at);
-    t.erase(0, at + separator.size());
-    if (!part.empty() || !drop_empty) out.push_back(std::move(part));
-  }
-  return out;
-}
 
 void OldToNewTone1(App& app, int k) {
   if (k < 0 || k >= kKeys) return;

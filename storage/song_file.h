@@ -8,12 +8,10 @@
 #include <vector>
 
 #include "core/app.h"
+#include "storage/song_document.h"
 
 namespace mk {
 
-// Rows a song may hold; a document that claims more is read up to here, so
-// that a damaged file cannot make the grid take all memory.
-inline constexpr int kMaxSongRows = 100000;
 // Longest song name, in UTF-8 bytes (the file name adds ".ini").
 inline constexpr size_t kMaxSongNameBytes = 200;
 
@@ -40,9 +38,6 @@ void loadARB(App& app);
 void LoadNew(App& app);
 // Reads the document at `path` (MaxRow from the highest nonzero row).
 void LoadNew1(App& app, const std::string& path);
-
-// Splits `text` at `separator`; a text without it gives "0" and "0".
-std::vector<std::string> split_load(std::string_view separator, std::string_view text, bool drop_empty);
 
 // Key k lowered by a quarter tone / made natural: its chromatic flag,
 // keytone[k] and its main-voice sound's pitch. Outside 0..24: nothing.

@@ -1,5 +1,7 @@
 #include "apps/scenario/scenario.h"
 
+#include "apps/scenario/real_network.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -107,7 +109,9 @@ class Scenario {
       storage_ = opt.storage_dir;
     }
     fs::path assets = opt.assets_dir.empty() ? fs::path(MAQAMKEYS_ASSET_DIR) : fs::path(opt.assets_dir);
-    host_ = std::make_unique<headless::HeadlessHost>(storage_, assets);
+    host_ = std::make_unique<headless::HeadlessHost>(storage_, assets, real_network(opt));
+    apply_deployment(opt, host_->platform().deployment);
+    real_time_ = !opt.server_url.empty();
     app_ = std::make_unique<App>(host_->platform(), host_->runtime());
     app_->start();
   }
@@ -137,6 +141,7 @@ class Scenario {
   fs::path temp_, storage_;
   std::unique_ptr<headless::HeadlessHost> host_;
   std::unique_ptr<App> app_;
+  bool real_time_ = false;
 };
 
 std::string Scenario::run(const std::string& raw) {
@@ -154,13 +159,13 @@ std::string Scenario::run(const std::string& raw) {
   if (c == "frames") {
     auto n = number(1);
     if (!n || *n < 0 || w.size() != 2) return "frames needs a count";
-    host_->frames(static_cast<int>(*n));
+    run_frames(*host_, static_cast<int>(*n), real_time_);
     return "";
   }
   if (c == "wait") {
     auto n = number(1);
     if (!n || *n < 0 || w.size() != 2) return "wait needs milliseconds";
-    host_->wait(*n);
+    run_wait(*host_, *n, real_time_);
     return "";
   }
   if (c == "touch") return cmd_touch(w);
@@ -394,10 +399,13 @@ int scenario_main(int argc, char** argv) {
     std::string a = argv[i];
     if ((a == "--storage" || a == "--assets") && i + 1 < argc) {
       (a == "--storage" ? opt.storage_dir : opt.assets_dir) = argv[++i];
+    } else if ((a == "--server-url" || a == "--access-value") && i + 1 < argc) {
+      (a == "--server-url" ? opt.server_url : opt.access_value) = argv[++i];
     } else if (a == "--headless") {
       continue;
     } else if (a == "--help" || a == "-h") {
-      std::cout << "usage: maqamkeys-scenario [--storage DIR] [--assets DIR] SCRIPT|-\n";
+      std::cout << "usage: maqamkeys-scenario [--storage DIR] [--assets DIR] [--server-url URL [--access-value TEXT]] "
+                   "SCRIPT|-\n";
       return 0;
     } else if (script_path.empty()) {
       script_path = a;

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,7 +24,10 @@ namespace mk::headless {
 class HeadlessHost {
  public:
   // `storage_root` is the app's writable folder; `app_files` the shipped files.
-  HeadlessHost(std::filesystem::path storage_root, std::filesystem::path app_files);
+  // `make_net`, when given, makes the network the app uses instead of the
+  // scripted one (a real network against a real server).
+  using NetFactory = std::function<std::unique_ptr<Net>(Storage&)>;
+  HeadlessHost(std::filesystem::path storage_root, std::filesystem::path app_files, NetFactory make_net = {});
 
   Platform& platform() { return platform_; }
   Runtime& runtime() { return runtime_; }
@@ -45,6 +50,7 @@ class HeadlessHost {
   std::vector<std::string> log_lines;
 
  private:
+  std::unique_ptr<Net> real_net_;
   Platform platform_;
   Runtime runtime_;
 };

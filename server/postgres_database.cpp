@@ -1,0 +1,129 @@
+#include "server/postgres_database.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <pqxx/pqxx>
+
+namespace mk::server {
+
+namespace {
+
+// Two transactions that collide (two processes publishing at once) are run
+// again this many times before the error is reported.
+constexpr int kSerializationRetries = 5;
+
+class PostgresSql : public Sql {
+ public:
+  explicit PostgresSql(pqxx::work& w) : w_(w) {}
+
+  std::vector<SqlRow> query(std::string_view statement, const std::vector<SqlValue>& params) override {
+    // Parameters go as text; the server takes each one's type from where it
+    // stands in the statement.
+    std::vector<std::string> text;
+    text.reserve(params.size());
+    for (const auto& p : params) {
+      if (auto* v = std::get_if<std::int64_t>(&p))
+        text.push_back(std::to_string(*v));
+      else if (auto* d = std::get_if<double>(&p))
+        text.push_back(pqxx::to_string(*d));
+      else
+        text.push_back(std::get<std::string>(p));
+    }
+    pqxx::result r = w_.exec_params(std::string(statement), pqxx::prepare::make_dynamic_params(text));
+    std::vector<SqlRow> rows;
+    rows.reserve(r.size());
+    for (const auto& row : r) {
+      SqlRow out;
+      for (const auto& field : row) out.emplace_back(field.is_null() ? "" : field.c_str());
+      rows.push_back(std::move(out));
+    }
+    return rows;
+  }
+
+  void script(std::string_view statements) override { w_.exec(std::string(statements)); }
+
+ private:
+  pqxx::work& w_;
+};
+
+class PostgresDatabase : public Database {
+ public:
+  PostgresDatabase(std::string url, int connections) : url_(std::move(url)), limit_(std::max(1, connections)) {
+    give(take());  // fails now when the server cannot be reached
+  }
+
+  void transaction(const std::function<void(Sql&)>& work) override {
+    for (int attempt = 0;; ++attempt) {
+      auto conn = take();
+      try {
+        pqxx::work w(*conn);
+        PostgresSql sql(w);
+        work(sql);
+        w.commit();
+        give(std::move(conn));
+        return;
+      } catch (const pqxx::serialization_failure&) {
+        give(std::move(conn));
+        if (attempt + 1 >= kSerializationRetries) throw;
+      } catch (const pqxx::unique_violation&) {
+        give(std::move(conn));
+        if (attempt + 1 >= kSerializationRetries) throw;
+      } catch (const pqxx::broken_connection& e) {
+        std::lock_guard lock(mutex_);
+        --open_;
+        ready_.notify_one();
+        throw DatabaseError(std::string("postgresql: ") + e.what());
+      } catch (const pqxx::sql_error& e) {
+        give(std::move(conn));
+        throw DatabaseError(std::string("postgresql: ") + e.what());
+      } catch (...) {
+        give(std::move(conn));
+        throw;
+      }
+    }
+  }
+
+  std::string kind() const override { return "postgresql"; }
+
+ private:
+  std::unique_ptr<pqxx::connection> take() {
+    std::unique_lock lock(mutex_);
+    ready_.wait(lock, [&] { return !idle_.empty() || open_ < limit_; });
+    if (!idle_.empty()) {
+      auto c = std::move(idle_.back());
+      idle_.pop_back();
+      return c;
+    }
+    ++open_;
+    lock.unlock();
+    try {
+      return std::make_unique<pqxx::connection>(url_);
+    } catch (const std::exception& e) {
+      lock.lock();
+      --open_;
+      ready_.notify_one();
+      throw DatabaseError(std::string("postgresql: ") + e.what());
+    }
+  }
+
+  void give(std::unique_ptr<pqxx::connection> c) {
+    std::lock_guard lock(mutex_);
+    idle_.push_back(std::move(c));
+    ready_.notify_one();
+  }
+
+  std::string url_;
+  int limit_;
+  int open_ = 0;
+  std::vector<std::unique_ptr<pqxx::connection>> idle_;
+  std::mutex mutex_;
+  std::condition_variable ready_;
+};
+
+}  // namespace
+
+std::unique_ptr<Database> open_postgres(const std::string& url, int connections) {
+  return std::make_unique<PostgresDatabase>(url, connections);
+}
+
+}  // namespace mk::server

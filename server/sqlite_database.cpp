@@ -1,0 +1,117 @@
+#include "server/sqlite_database.h"
+
+#include <sqlite3.h>
+
+#include <mutex>
+
+namespace mk::server {
+
+namespace {
+
+// A writer in another process (a review command, a second server) holds the
+// lock for one short transaction; this waits far longer than that.
+constexpr int kBusyTimeoutMs = 10000;
+
+class SqliteDatabase;
+
+class SqliteSql : public Sql {
+ public:
+  explicit SqliteSql(sqlite3* db) : db_(db) {}
+
+  std::vector<SqlRow> query(std::string_view statement, const std::vector<SqlValue>& params) override {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, statement.data(), static_cast<int>(statement.size()), &st, nullptr) != SQLITE_OK)
+      throw DatabaseError(std::string("sqlite: ") + sqlite3_errmsg(db_));
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> guard(st, sqlite3_finalize);
+    for (size_t i = 0; i < params.size(); ++i) {
+      // "$n" is a named parameter in SQLite; it is bound by its name, so
+      // that a statement may use it twice or out of order.
+      std::string name = "$" + std::to_string(i + 1);
+      int at = sqlite3_bind_parameter_index(st, name.c_str());
+      if (at == 0) continue;
+      int rc = SQLITE_OK;
+      if (auto* v = std::get_if<std::int64_t>(&params[i]))
+        rc = sqlite3_bind_int64(st, at, *v);
+      else if (auto* d = std::get_if<double>(&params[i]))
+        rc = sqlite3_bind_double(st, at, *d);
+      else {
+        const auto& s = std::get<std::string>(params[i]);
+        rc = sqlite3_bind_text(st, at, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+      }
+      if (rc != SQLITE_OK) throw DatabaseError(std::string("sqlite: ") + sqlite3_errmsg(db_));
+    }
+    std::vector<SqlRow> rows;
+    for (;;) {
+      int rc = sqlite3_step(st);
+      if (rc == SQLITE_DONE) break;
+      if (rc != SQLITE_ROW) throw DatabaseError(std::string("sqlite: ") + sqlite3_errmsg(db_));
+      SqlRow row;
+      int n = sqlite3_column_count(st);
+      for (int c = 0; c < n; ++c) {
+        const unsigned char* text = sqlite3_column_text(st, c);
+        row.emplace_back(text ? reinterpret_cast<const char*>(text) : "",
+                         text ? static_cast<size_t>(sqlite3_column_bytes(st, c)) : 0);
+      }
+      rows.push_back(std::move(row));
+    }
+    return rows;
+  }
+
+  void script(std::string_view statements) override {
+    std::string text(statements);
+    char* err = nullptr;
+    if (sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
+      std::string msg = err ? err : "error";
+      sqlite3_free(err);
+      throw DatabaseError("sqlite: " + msg);
+    }
+  }
+
+ private:
+  sqlite3* db_;
+};
+
+class SqliteDatabase : public Database {
+ public:
+  explicit SqliteDatabase(const std::string& path) {
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
+      std::string msg = db_ ? sqlite3_errmsg(db_) : "cannot open";
+      sqlite3_close(db_);
+      throw DatabaseError("sqlite: " + path + ": " + msg);
+    }
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    SqliteSql sql(db_);
+    // WAL: readers never wait for the writer; NORMAL: a commit survives a
+    // crash of the process, and the file stays whole on power loss.
+    sql.script("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
+  }
+  ~SqliteDatabase() override { sqlite3_close(db_); }
+
+  void transaction(const std::function<void(Sql&)>& work) override {
+    std::lock_guard lock(mutex_);
+    SqliteSql sql(db_);
+    // IMMEDIATE takes the write lock at once, so that two processes never
+    // both read and then fail to write.
+    sql.script("BEGIN IMMEDIATE");
+    try {
+      work(sql);
+      sql.script("COMMIT");
+    } catch (...) {
+      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      throw;
+    }
+  }
+
+  std::string kind() const override { return "sqlite"; }
+
+ private:
+  sqlite3* db_ = nullptr;
+  std::mutex mutex_;
+};
+
+}  // namespace
+
+std::unique_ptr<Database> open_sqlite(const std::string& path) { return std::make_unique<SqliteDatabase>(path); }
+
+}  // namespace mk::server

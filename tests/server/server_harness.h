@@ -1,0 +1,59 @@
+// A library server started for a test: its own process on a free port, a
+// fresh data folder, and a fresh database (a SQLite file, or a new database
+// on the PostgreSQL server that MK_TEST_DATABASE_URL names).
+#pragma once
+
+#include <httplib.h>
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace mk::test {
+
+struct ProcessResult {
+  int code = -1;
+  std::string out;  // stdout and stderr together
+};
+// Runs a program to its end.
+ProcessResult run_process(const std::vector<std::string>& args);
+
+class ServerProcess {
+ public:
+  // extra: more settings options ("--admin-token", "...").
+  explicit ServerProcess(std::vector<std::string> extra = {});
+  ~ServerProcess();
+  ServerProcess(const ServerProcess&) = delete;
+  ServerProcess& operator=(const ServerProcess&) = delete;
+
+  void start();
+  void stop();
+
+  int port() const { return port_; }
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  httplib::Client client() const;
+  const std::filesystem::path& data() const { return data_; }
+  // "sqlite" or "postgresql".
+  std::string database_kind() const { return database_.empty() ? "sqlite" : "postgresql"; }
+  // The server's log so far.
+  std::string log() const;
+
+  // maqamkeys-server COMMAND ... on the same data folder and database.
+  ProcessResult command(std::vector<std::string> args) const;
+
+ private:
+  std::vector<std::string> settings() const;
+  std::filesystem::path dir_, data_;
+  std::string database_;
+  std::vector<std::string> extra_;
+  pid_t pid_ = -1;
+  int port_ = 0;
+};
+
+// The text of a shipped song of the built-in collection (1 .. 5).
+std::string builtin_song(int n);
+// A small song document with the given title, instrument and maqam.
+std::string song_document(const std::string& title, const std::string& instruments, const std::string& maqam);
+
+}  // namespace mk::test
