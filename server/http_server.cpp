@@ -9,7 +9,9 @@
 #include <fstream>
 #include <iostream>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include "server/admin_page.h"
 #include "server/library_api.h"
@@ -26,6 +28,10 @@ constexpr int kWriteTimeoutS = 30;
 // Requests on one kept-alive connection before it is closed, so that a few
 // clients cannot keep every thread to themselves.
 constexpr size_t kKeepAliveRequests = 100;
+// Types of the web app's files that the HTTP library does not know.
+constexpr std::pair<const char*, const char*> kWebTypes[] = {
+    {"wasm", "application/wasm"}, {"data", "application/octet-stream"},
+    {"webmanifest", "application/manifest+json"}, {"webp", "image/webp"}, {"ogg", "audio/ogg"}};
 
 thread_local std::chrono::steady_clock::time_point request_start;
 
@@ -107,6 +113,22 @@ int serve(Library& library, const Settings& settings) {
     route(req, body, res);
   });
   server.set_logger(log_request);
+  // The web app from the same host: its files at /web/ (the page then talks
+  // to this server as its own origin).
+  if (!settings.web_root.empty()) {
+    for (const auto& [ext, type] : kWebTypes) server.set_file_extension_and_mimetype_mapping(ext, type);
+    if (!server.set_mount_point("/web", settings.web_root.string()))
+      throw std::runtime_error("no web app folder " + settings.web_root.string());
+  }
+  // A page served from another origin reads the replies (its requests are
+  // simple ones: GET, and POST of a form, so no preflight is needed).
+  if (!settings.cors_origin.empty()) {
+    const std::string origin = settings.cors_origin;
+    server.set_post_routing_handler([origin](const httplib::Request&, httplib::Response& res) {
+      res.set_header("Access-Control-Allow-Origin", origin);
+      if (origin != "*") res.set_header("Vary", "Origin");
+    });
+  }
 
   // SIGINT and SIGTERM stop the server from a thread of their own, outside
   // any signal handler.

@@ -38,7 +38,7 @@ async function mainScreen() {
   await b.waitScreen(page, 'main_r');
   // The piano's samples are there (fetched and decoded by the browser).
   await page.waitForFunction(() => MKWeb.sound.sounds.filter((s) => s && /^Piano\d+$/.test(s.name) && s.status === 'ready').length >= 25,
-    {timeout: 30000});
+    null, {timeout: 30000});
   return page;
 }
 
@@ -102,8 +102,8 @@ test('a song recorded and saved is still listed after a reload', async () => {
   await b.waitFrames(page, 20);
   await b.tap(page, ...RECORD);
   await b.tap(page, ...SAVE);
-  await page.waitForSelector('#mk-dialog input', {visible: true});
-  await page.type('#mk-dialog input', 'Web song');
+  await page.waitForSelector('#mk-dialog input', {state: 'visible'});
+  await page.fill('#mk-dialog input', 'Web song');
   await page.click('#mk-dialog button');
   // The periodic save to IndexedDB (once a second) has run after this.
   await new Promise((r) => setTimeout(r, 2500));

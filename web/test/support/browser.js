@@ -1,11 +1,11 @@
 // Debian's chromium, headless, driven through its DevTools protocol
-// (puppeteer-core), on the built page served from a free port of 127.0.0.1.
+// (playwright-core), on the built page served from a free port of 127.0.0.1.
 'use strict';
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const {execFileSync} = require('child_process');
-const puppeteer = require('puppeteer-core');
+const {chromium} = require('playwright-core');
 const {serve} = require('../../serve.js');
 
 // The chromium of the PATH, or CHROMIUM.
@@ -17,18 +17,19 @@ function chromiumPath() {
   throw new Error('no chromium on PATH (scripts/install-deps.sh installs it)');
 }
 
+// A browser with a new empty profile, the view the layout's size with touch.
 async function launch() {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'maqamkeys-chromium-'));
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync',
-    `--user-data-dir=${profile}`];
+    '--disable-background-networking', '--disable-component-update', '--disable-sync'];
   // Chromium refuses to start as root with its sandbox.
   if (process.getuid?.() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({executablePath: chromiumPath(), args, headless: true,
-    userDataDir: profile, ignoreDefaultArgs: ['--enable-automation']});
-  const close = browser.close.bind(browser);
-  browser.close = async () => { await close(); fs.rmSync(profile, {recursive: true, force: true}); };
-  return browser;
+  const context = await chromium.launchPersistentContext(profile, {executablePath: chromiumPath(), args,
+    headless: true, viewport: {width: 1280, height: 720}, hasTouch: true});
+  return {
+    newPage: () => context.newPage(),
+    close: async () => { await context.close(); fs.rmSync(profile, {recursive: true, force: true}); }
+  };
 }
 
 // The built page (scripts/web.sh --no-serve makes it).
@@ -45,7 +46,6 @@ async function openApp(browser, url) {
   const page = await browser.newPage();
   page.errors = [];
   page.on('pageerror', (e) => page.errors.push(e.message));
-  await page.setViewport({width: 1280, height: 720, hasTouch: true});
   await page.goto(url);
   await waitFrames(page, 5, 60000);
   return page;
@@ -53,18 +53,18 @@ async function openApp(browser, url) {
 
 async function waitFrames(page, n, timeout = 10000) {
   const start = await page.evaluate(() => (window.MKWeb && MKWeb.frames) || 0);
-  await page.waitForFunction((t) => window.MKWeb && MKWeb.frames >= t, {timeout}, start + n);
+  await page.waitForFunction((t) => window.MKWeb && MKWeb.frames >= t, start + n, {timeout});
 }
 
 async function waitScreen(page, name, timeout = 20000) {
-  await page.waitForFunction((s) => window.MKWeb && MKWeb.frames > 0 && MKWeb.screen() === s, {timeout}, name);
+  await page.waitForFunction((s) => window.MKWeb && MKWeb.frames > 0 && MKWeb.screen() === s, name, {timeout});
 }
 
 // Touches through Input.dispatchTouchEvent, in layout units (the view is
 // the layout's size, so they are page pixels too).
 // One DevTools session per page: it keeps the touches that are down.
 async function touch(page, type, points) {
-  if (!page.mkSession) page.mkSession = await page.createCDPSession();
+  if (!page.mkSession) page.mkSession = await page.context().newCDPSession(page);
   await page.mkSession.send('Input.dispatchTouchEvent', {
     type, touchPoints: points.map(([x, y], i) => ({x, y, id: i, radiusX: 4, radiusY: 4, force: 1}))
   });
@@ -79,14 +79,14 @@ async function tap(page, x, y) {
 
 // The pixels of a layout rectangle of the canvas (RGBA rows).
 async function pixels(page, x, y, w, h) {
-  return page.evaluate((x, y, w, h) => {
+  return page.evaluate(([x, y, w, h]) => {
     const c = document.getElementById('canvas'), s = c.width / 1280;
     const copy = document.createElement('canvas');
     copy.width = Math.round(w * s);
     copy.height = Math.round(h * s);
     copy.getContext('2d').drawImage(c, x * s, y * s, w * s, h * s, 0, 0, copy.width, copy.height);
     return Array.from(copy.getContext('2d').getImageData(0, 0, copy.width, copy.height).data);
-  }, x, y, w, h);
+  }, [x, y, w, h]);
 }
 
 // Mean absolute difference of two pixel arrays, 0..255.
