@@ -45,7 +45,10 @@ MKWeb.input = {
     document.addEventListener('visibilitychange', function () { if (document.hidden) Module._mk_web_release_all(); });
     window.addEventListener('blur', function () { Module._mk_web_release_all(); });
   },
+  lags: [],  // how long each press waited for the page's thread (ms)
   pressed: function (time) {
+    this.lags.push(performance.now() - time);
+    if (this.lags.length > 200) this.lags.splice(0, 100);
     this.downs.push(time);
     if (this.downs.length > 200) this.downs.splice(0, 100);
     MKWeb.sound.lastPress = time;
