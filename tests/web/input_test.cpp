@@ -69,3 +69,21 @@ TEST(WebInput, ReleaseAllLiftsEveryPointAndKey) {
 
 }  // namespace
 }  // namespace mk::web
+
+namespace mk::web {
+namespace {
+
+TEST(WebInput, ComputerKeysPlayByPositionAndRepeatsOrShortcutsStartNothing) {
+  WebInput in;
+  EXPECT_TRUE(in.key("Z", true, false, false));
+  EXPECT_TRUE(in.keys.holds(KeySource::computer_keyboard, 0));
+  EXPECT_TRUE(in.key("2", true, false, true));  // with Ctrl: a shortcut
+  EXPECT_FALSE(in.keys.holds(KeySource::computer_keyboard, 20));
+  EXPECT_TRUE(in.key("Z", true, true, false));  // a repeat
+  EXPECT_TRUE(in.key("Z", false, false, false));
+  EXPECT_FALSE(in.keys.holds(KeySource::computer_keyboard, 0));
+  EXPECT_FALSE(in.key("F5", true, false, false));  // the browser's own
+}
+
+}  // namespace
+}  // namespace mk::web

@@ -31,8 +31,8 @@ test.after(async () => {
   site?.server.close();
 });
 
-async function mainScreen() {
-  const page = await b.openApp(browser, site.url);
+async function mainScreen(on = browser) {
+  const page = await b.openApp(on, site.url);
   await b.waitScreen(page, 'Intro_r');
   await b.tap(page, ...START);
   await b.waitScreen(page, 'main_r');
@@ -93,21 +93,21 @@ test('two touches hold two keys, each with its sound', async () => {
   await page.close();
 });
 
-test('a song recorded and saved is still listed after a reload', async () => {
+test('the computer keyboard plays the keys by position', async () => {
   const page = await mainScreen();
-  await b.tap(page, ...RECORD);
-  await b.touch(page, 'touchStart', [keyCentre(0)]);
-  await b.waitFrames(page, 20);
-  await b.touch(page, 'touchEnd', []);
-  await b.waitFrames(page, 20);
-  await b.tap(page, ...RECORD);
-  await b.tap(page, ...SAVE);
-  await page.waitForSelector('#mk-dialog input', {state: 'visible'});
-  await page.fill('#mk-dialog input', 'Web song');
-  await page.click('#mk-dialog button');
-  // The periodic save to IndexedDB (once a second) has run after this.
-  await new Promise((r) => setTimeout(r, 2500));
-  await page.reload();
+  const before = await b.pixels(page, ...keyArea(1));
+  const logged = await page.evaluate(() => MKWeb.sound.log.length);
+  await page.keyboard.down('x');  // the second key of the lower letter row: D1
+  await b.waitFrames(page, 3);
+  const names = await page.evaluate((n) => MKWeb.sound.log.slice(n).map((s) => s.name), logged);
+  assert.deepStrictEqual(names.filter((n) => /^Piano\d+$/.test(n)), ['Piano1']);
+  assert.ok(b.difference(before, await b.pixels(page, ...keyArea(1))) > 8, 'the key does not look pressed');
+  await page.keyboard.up('x');
+  await page.close();
+});
+
+// The song list's texts on the music screen, from the intro on.
+async function songList(page) {
   await b.waitScreen(page, 'Intro_r', 60000);
   await b.tap(page, ...START);
   await b.waitScreen(page, 'main_r');
@@ -115,10 +115,37 @@ test('a song recorded and saved is still listed after a reload', async () => {
   await b.waitScreen(page, 'music');
   await page.evaluate(() => { MKWeb.draw.texts = []; });
   await b.waitFrames(page, 3);
-  const texts = await page.evaluate(() => MKWeb.draw.frameTexts);
-  await page.screenshot({path: path.join(shots, 'song-list.png')});
-  assert.ok(texts.some((t) => t.includes('Web song')), JSON.stringify(texts));
-  await page.close();
+  return page.evaluate(() => MKWeb.draw.frameTexts);
+}
+
+test('a song recorded and saved is still listed after a reload and a browser restart', async () => {
+  let own = await b.launch();
+  try {
+    const page = await mainScreen(own);
+    await b.tap(page, ...RECORD);
+    await b.touch(page, 'touchStart', [keyCentre(0)]);
+    await b.waitFrames(page, 20);
+    await b.touch(page, 'touchEnd', []);
+    await b.waitFrames(page, 20);
+    await b.tap(page, ...RECORD);
+    await b.tap(page, ...SAVE);
+    await page.waitForSelector('#mk-dialog input', {state: 'visible'});
+    await page.fill('#mk-dialog input', 'Web song');
+    await page.click('#mk-dialog button');
+    // The periodic save to IndexedDB (once a second) has run after this.
+    await new Promise((r) => setTimeout(r, 2500));
+    await page.reload();
+    let texts = await songList(page);
+    await page.screenshot({path: path.join(shots, 'song-list.png')});
+    assert.ok(texts.some((t) => t.includes('Web song')), 'after the reload: ' + JSON.stringify(texts));
+    await own.close({keepProfile: true});
+    own = await b.launch(own.profile);
+    const again = await b.openApp(own, site.url);
+    texts = await songList(again);
+    assert.ok(texts.some((t) => t.includes('Web song')), 'after the restart: ' + JSON.stringify(texts));
+  } finally {
+    await own.close();
+  }
 });
 
 test('Arabic texts are drawn joined and in reading order', async () => {

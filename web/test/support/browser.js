@@ -17,9 +17,10 @@ function chromiumPath() {
   throw new Error('no chromium on PATH (scripts/install-deps.sh installs it)');
 }
 
-// A browser with a new empty profile, the view the layout's size with touch.
-async function launch() {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'maqamkeys-chromium-'));
+// A browser on a profile folder (a new empty one by default), the view the
+// layout's size with touch. close({keepProfile: true}) leaves the profile for
+// a restart.
+async function launch(profile = fs.mkdtempSync(path.join(os.tmpdir(), 'maqamkeys-chromium-'))) {
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
     '--disable-background-networking', '--disable-component-update', '--disable-sync'];
   // Chromium refuses to start as root with its sandbox.
@@ -27,8 +28,12 @@ async function launch() {
   const context = await chromium.launchPersistentContext(profile, {executablePath: chromiumPath(), args,
     headless: true, viewport: {width: 1280, height: 720}, hasTouch: true});
   return {
+    profile,
     newPage: () => context.newPage(),
-    close: async () => { await context.close(); fs.rmSync(profile, {recursive: true, force: true}); }
+    close: async ({keepProfile = false} = {}) => {
+      await context.close();
+      if (!keepProfile) fs.rmSync(profile, {recursive: true, force: true});
+    }
   };
 }
 
