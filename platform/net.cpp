@@ -20,4 +20,13 @@ std::string url_encode(const std::string& value) {
   return out;
 }
 
+std::string server_url_of(const std::string& base_url, const std::string& path) {
+  if (path.rfind("http://", 0) == 0 || path.rfind("https://", 0) == 0) return path;
+  std::string base = base_url;
+  while (!base.empty() && base.back() == '/') base.pop_back();
+  size_t i = 0;
+  while (i < path.size() && path[i] == '/') ++i;
+  return base + "/" + path.substr(i);
+}
+
 }  // namespace mk

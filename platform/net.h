@@ -35,4 +35,9 @@ class Net {
 // characters stay as they are).
 std::string url_encode(const std::string& value);
 
+// The full address of a request path on the library server at `base`: a
+// path that is a whole http(s) address stays as it is; otherwise the two
+// are joined with one "/".
+std::string server_url_of(const std::string& base, const std::string& path);
+
 }  // namespace mk
