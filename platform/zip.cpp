@@ -4,18 +4,20 @@
 
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace mk {
 
 namespace {
 
-// An entry name is safe when it stays inside the destination folder.
-bool safe_entry(std::string_view name) {
-  if (name.empty() || name.front() == '/' || name.front() == '\\') return false;
-  if (name.size() >= 2 && name[1] == ':') return false;  // a drive letter
-  if (name.find('\0') != std::string_view::npos) return false;
-  int depth = 0;
+// The path an entry names inside the destination folder, in one spelling
+// ("a//./b" and "a/b" are one file), or "" when it would leave the folder.
+std::string safe_entry(std::string_view name) {
+  if (name.empty() || name.front() == '/' || name.front() == '\\') return "";
+  if (name.size() >= 2 && name[1] == ':') return "";  // a drive letter
+  if (name.find('\0') != std::string_view::npos) return "";
+  std::vector<std::string_view> parts;
   size_t i = 0;
   while (i <= name.size()) {
     size_t j = name.find_first_of("/\\", i);
@@ -24,13 +26,21 @@ bool safe_entry(std::string_view name) {
     i = j + 1;
     if (part.empty() || part == ".") continue;
     if (part == "..") {
-      if (--depth < 0) return false;
+      if (parts.empty()) return "";
+      parts.pop_back();
     } else {
-      ++depth;
+      parts.push_back(part);
     }
   }
-  return depth > 0;
+  std::string out;
+  for (auto part : parts) {
+    if (!out.empty()) out += '/';
+    out += part;
+  }
+  return out;
 }
+
+bool is_folder_name(std::string_view name) { return !name.empty() && (name.back() == '/' || name.back() == '\\'); }
 
 bool is_link(zip_t* za, zip_uint64_t i) {
   zip_uint8_t opsys = 0;
@@ -116,6 +126,7 @@ int extract_zip(Storage& storage, std::string_view zip_path, std::string_view de
   // Everything is unpacked into a hidden folder of the storage root first.
   const std::string staging = std::string(kZipStagingPrefix) + random_suffix();
   std::vector<std::string> names;  // relative to dest, in archive order
+  std::unordered_set<std::string> seen;
   std::int64_t total = 0;
   std::string bytes;
   bool ok = true;
@@ -128,9 +139,9 @@ int extract_zip(Storage& storage, std::string_view zip_path, std::string_view de
       ok = false;
       break;
     }
-    std::string name = st.name;
-    if (!safe_entry(name) || is_link(za.get(), index)) continue;
-    if (name.back() == '/' || name.back() == '\\') continue;  // folders come with their files
+    std::string name = safe_entry(st.name);
+    if (name.empty() || is_link(za.get(), index)) continue;
+    if (is_folder_name(st.name)) continue;  // folders come with their files
     if (!read_entry(za.get(), index, st, limits, total, bytes, why)) {
       ok = false;
       break;
@@ -140,7 +151,8 @@ int extract_zip(Storage& storage, std::string_view zip_path, std::string_view de
       ok = false;
       break;
     }
-    names.push_back(std::move(name));
+    // A name met again: its later bytes replaced the earlier ones.
+    if (seen.insert(name).second) names.push_back(std::move(name));
   }
 
   // Empty folders of the archive are made too, once the files are in.
@@ -160,8 +172,8 @@ int extract_zip(Storage& storage, std::string_view zip_path, std::string_view de
   if (ok) {
     for (zip_int64_t i = 0; i < n; ++i) {
       const char* name = zip_get_name(za.get(), static_cast<zip_uint64_t>(i), 0);
-      std::string_view s = name ? name : "";
-      if (!s.empty() && (s.back() == '/' || s.back() == '\\') && safe_entry(s)) storage.make_folder(prefix + std::string(s));
+      std::string folder = name && is_folder_name(name) ? safe_entry(name) : "";
+      if (!folder.empty()) storage.make_folder(prefix + folder);
     }
   }
   storage.remove_folder(staging);
