@@ -36,6 +36,7 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 run_one() {
   local t="$1"
   local out="$build/crashes/$t/"
+  rm -rf "$out"  # the findings of this run only
   mkdir -p "$build/corpus/$t" "$out"
   "$build/fuzz/${t}_fuzz" -max_total_time="$seconds" -print_final_stats=1 \
     -timeout=10 -rss_limit_mb=2048 -max_len=65536 \

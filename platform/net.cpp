@@ -20,4 +20,14 @@ std::string url_encode(const std::string& value) {
   return out;
 }
 
+std::string server_url_of(const std::string& base_url, const std::string& path) {
+  if (path.rfind("http://", 0) == 0 || path.rfind("https://", 0) == 0) return path;
+  std::string base = base_url;
+  while (!base.empty() && base.back() == '/') base.pop_back();
+  // The path goes on the wire as given ("//quvinet//update102.zip" keeps
+  // its doubled slashes); only the address's own trailing slash goes.
+  if (!path.empty() && path.front() == '/') return base + path;
+  return base + "/" + path;
+}
+
 }  // namespace mk

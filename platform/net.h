@@ -55,4 +55,10 @@ class Net {
 // characters stay as they are).
 std::string url_encode(const std::string& value);
 
+// The full address of a request path on the library server at `base`: a
+// path that is a whole http(s) address stays as it is; otherwise the path
+// follows the address as given, leading slashes and all (a "/" is put
+// between them only when the path has none).
+std::string server_url_of(const std::string& base, const std::string& path);
+
 }  // namespace mk

@@ -81,12 +81,13 @@ void remove_interrupted(const fs::path& root) {
   for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, ec);
        !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    const bool link = it->is_symlink(ec);
-    if (it.depth() == 0 && !link && it->is_directory(ec) && name.rfind(kZipStagingPrefix, 0) == 0 &&
-        hex_suffix(name, kZipStagingPrefix)) {
+    std::error_code entry_ec;  // an entry that cannot be looked at is left alone
+    const bool link = it->is_symlink(entry_ec);
+    const bool folder = !link && it->is_directory(entry_ec);
+    if (it.depth() == 0 && folder && name.rfind(kZipStagingPrefix, 0) == 0 && hex_suffix(name, kZipStagingPrefix)) {
       stale.push_back(it->path());
       it.disable_recursion_pending();
-    } else if (!it->is_directory(ec) && is_temp_name(name)) {
+    } else if (!folder && !entry_ec && is_temp_name(name)) {
       stale.push_back(it->path());
     }
   }

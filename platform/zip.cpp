@@ -6,11 +6,14 @@
 
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace mk {
 
 namespace {
+
+bool is_folder_name(std::string_view name) { return !name.empty() && (name.back() == '/' || name.back() == '\\'); }
 
 bool is_link(zip_t* za, zip_uint64_t i) {
   zip_uint8_t opsys = 0;
@@ -96,6 +99,7 @@ int extract_zip(Storage& storage, std::string_view zip_path, std::string_view de
   // Everything is unpacked into a hidden folder of the storage root first.
   const std::string staging = std::string(kZipStagingPrefix) + random_suffix();
   std::vector<std::string> names;  // relative to dest, in archive order
+  std::unordered_set<std::string> seen;
   std::int64_t total = 0;
   std::string bytes;
   bool ok = true;
@@ -108,9 +112,9 @@ int extract_zip(Storage& storage, std::string_view zip_path, std::string_view de
       ok = false;
       break;
     }
-    std::string name = st.name;
-    if (!safe_zip_entry(name) || is_link(za.get(), index)) continue;
-    if (name.back() == '/' || name.back() == '\\') continue;  // folders come with their files
+    std::string name = zip_entry_path(st.name);
+    if (name.empty() || is_link(za.get(), index)) continue;
+    if (is_folder_name(st.name)) continue;  // folders come with their files
     if (!read_entry(za.get(), index, st, limits, total, bytes, why)) {
       ok = false;
       break;
@@ -120,7 +124,8 @@ int extract_zip(Storage& storage, std::string_view zip_path, std::string_view de
       ok = false;
       break;
     }
-    names.push_back(std::move(name));
+    // A name met again: its later bytes replaced the earlier ones.
+    if (seen.insert(name).second) names.push_back(std::move(name));
   }
 
   // Empty folders of the archive are made too, once the files are in.
@@ -140,8 +145,8 @@ int extract_zip(Storage& storage, std::string_view zip_path, std::string_view de
   if (ok) {
     for (zip_int64_t i = 0; i < n; ++i) {
       const char* name = zip_get_name(za.get(), static_cast<zip_uint64_t>(i), 0);
-      std::string_view s = name ? name : "";
-      if (!s.empty() && (s.back() == '/' || s.back() == '\\') && safe_zip_entry(s)) storage.make_folder(prefix + std::string(s));
+      std::string folder = name && is_folder_name(name) ? zip_entry_path(name) : "";
+      if (!folder.empty()) storage.make_folder(prefix + folder);
     }
   }
   storage.remove_folder(staging);

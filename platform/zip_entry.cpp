@@ -1,11 +1,14 @@
 #include "platform/zip_entry.h"
 
+#include <vector>
+
 namespace mk {
 
-bool safe_zip_entry(std::string_view name) {
-  if (name.empty() || name.front() == '/' || name.front() == '\\') return false;
-  if (name.size() >= 2 && name[1] == ':') return false;  // a drive letter
-  int depth = 0;
+std::string zip_entry_path(std::string_view name) {
+  if (name.empty() || name.front() == '/' || name.front() == '\\') return "";
+  if (name.size() >= 2 && name[1] == ':') return "";  // a drive letter
+  if (name.find('\0') != std::string_view::npos) return "";
+  std::vector<std::string_view> parts;
   size_t i = 0;
   while (i <= name.size()) {
     size_t j = name.find_first_of("/\\", i);
@@ -14,12 +17,18 @@ bool safe_zip_entry(std::string_view name) {
     i = j + 1;
     if (part.empty() || part == ".") continue;
     if (part == "..") {
-      if (--depth < 0) return false;
+      if (parts.empty()) return "";
+      parts.pop_back();
     } else {
-      ++depth;
+      parts.push_back(part);
     }
   }
-  return depth > 0;
+  std::string out;
+  for (auto part : parts) {
+    if (!out.empty()) out += '/';
+    out += part;
+  }
+  return out;
 }
 
 }  // namespace mk

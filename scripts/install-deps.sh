@@ -16,7 +16,7 @@ packages=(
   fonts-noto-core fonts-dejavu-core fontconfig
   xvfb xdotool x11-apps imagemagick xdg-utils libfontconfig-dev
   librtmidi-dev jackd2 libjack-jackd2-dev libsmf-dev
-  emscripten googletest
+  emscripten googletest webp
   libcpp-httplib-dev libsqlite3-dev libpqxx-dev libssl-dev postgresql chromium wrk
 )
 # Node.js drives chromium in the review page's test; a machine that has it

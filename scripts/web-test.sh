@@ -11,3 +11,8 @@ export NODE_PATH=/usr/share/nodejs
 emcmake cmake -S . -B "$build" -DMAQAMKEYS_WEB=ON -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j "$jobs"
 ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"
+
+# The page itself in headless chromium: built, then driven by the tests of
+# web/test (each serves the page on a free port of its own).
+bash scripts/web.sh --no-serve
+node --test web/test/*.test.js

@@ -30,7 +30,7 @@ bash scripts/web-deps.sh
 
 echo "== native tools and artwork ($native)"
 cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$native" -j "$jobs" --target artwork mk_builtin_collection maqamkeys-soundbank maqamkeys-webassets
+cmake --build "$native" -j "$jobs" --target artwork mk_builtin_collection maqamkeys-soundbank maqamkeys-webassets maqamkeys-server
 mkdir -p "$web" "$site/sounds"
 
 echo "== sound bank"

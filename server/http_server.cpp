@@ -10,7 +10,9 @@
 #include <fstream>
 #include <iostream>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include "server/admin_page.h"
 #include "server/library_api.h"
@@ -33,6 +35,10 @@ constexpr int kKeepAliveIdleS = 2;
 // of 5, which drops the connections of a burst of clients (they retry a
 // second later); the kernel caps this at net.core.somaxconn.
 constexpr int kListenBacklog = 1024;
+// Types of the web app's files that the HTTP library does not know.
+constexpr std::pair<const char*, const char*> kWebTypes[] = {
+    {"wasm", "application/wasm"}, {"data", "application/octet-stream"},
+    {"webmanifest", "application/manifest+json"}, {"webp", "image/webp"}, {"ogg", "audio/ogg"}};
 
 thread_local std::chrono::steady_clock::time_point request_start;
 
@@ -123,6 +129,22 @@ int serve(Library& library, const Settings& settings) {
     setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     listen_fd = sock;
   });
+  // The web app from the same host: its files at /web/ (the page then talks
+  // to this server as its own origin).
+  if (!settings.web_root.empty()) {
+    for (const auto& [ext, type] : kWebTypes) server.set_file_extension_and_mimetype_mapping(ext, type);
+    if (!server.set_mount_point("/web", settings.web_root.string()))
+      throw std::runtime_error("no web app folder " + settings.web_root.string());
+  }
+  // A page served from another origin reads the replies (its requests are
+  // simple ones: GET, and POST of a form, so no preflight is needed).
+  if (!settings.cors_origin.empty()) {
+    const std::string origin = settings.cors_origin;
+    server.set_post_routing_handler([origin](const httplib::Request&, httplib::Response& res) {
+      res.set_header("Access-Control-Allow-Origin", origin);
+      if (origin != "*") res.set_header("Vary", "Origin");
+    });
+  }
 
   // SIGINT and SIGTERM stop the server from a thread of their own, outside
   // any signal handler.

@@ -58,6 +58,15 @@ const std::vector<Key>& keys() {
       {"upload_burst", [](Settings& s, const std::string& v) { return number_into(s.upload_burst, v, 1, 1e9); }},
       {"threads", [](Settings& s, const std::string& v) { return int_into(s.threads, v, 1, 1024); }},
       {"port_file", [](Settings& s, const std::string& v) { s.port_file = v; return std::string(); }},
+      {"web_root", [](Settings& s, const std::string& v) { s.web_root = v; return std::string(); }},
+      {"cors_origin",
+       [](Settings& s, const std::string& v) {
+         // One origin as the browser sends it, or "*"; never a list.
+         if (!v.empty() && v != "*" && (v.find("://") == std::string::npos || v.find_first_of(" ,") != std::string::npos))
+           return std::string("must be one origin such as http://127.0.0.1:8080, or *");
+         s.cors_origin = v;
+         return std::string();
+       }},
   };
   return k;
 }
@@ -107,6 +116,8 @@ const char* const kSettingsHelp = R"(settings (also in the settings file, sectio
   --uploads-per-hour N     uploads of one address an hour (10; 0 no limit), --upload-burst N (3)
   --threads N              connections served at once, and the most database connections (64)
   --port-file FILE         write the port into FILE once listening
+  --web-root DIR           serve the web app of DIR (scripts/web.sh builds it) at /web/
+  --cors-origin ORIGIN     let a page of ORIGIN (or *) read the replies, for the web app served elsewhere
 )";
 
 fs::path default_data_folder() { return home_folder("XDG_DATA_HOME", ".local/share"); }

@@ -23,6 +23,8 @@ struct Settings {
   double upload_burst = 3;              // upload_burst
   int threads = 64;                     // threads: connections served at once (and database connections)
   std::filesystem::path port_file;      // port_file: where the port is written once listening
+  std::filesystem::path web_root;       // web_root: the web app's folder, served at /web/ ("" none)
+  std::string cors_origin;              // cors_origin: a page's origin allowed to read the replies ("" none)
 };
 
 // The data folder when none is set: $XDG_DATA_HOME/maqamkeys-server, else

@@ -4,8 +4,8 @@
 // main screen drawn with the software renderer, the sampler on an SDL audio
 // device). 1000 notes per configuration, median and 99th percentile.
 //
-// An injector thread makes each input event (a computer key or a mouse
-// button on a key) and stamps it with the steady clock at the moment it
+// An injector thread makes each input event (a computer key, a mouse button
+// or a finger on a key) and stamps it with the steady clock at the moment it
 // hands it to SDL's event queue: that stamp is the event's own timestamp.
 // The audio callback finds the note's first sample (every key's sound is a
 // click) and stamps the buffer; the sample leaves the device after the
@@ -88,7 +88,7 @@ struct Result {
 
 using mk::bench::rank;
 
-enum class Source { key, mouse, midi };
+enum class Source { key, mouse, finger, midi };
 
 Result measure(const char* name, bool on_arrival, int buffer, Source source, int notes) {
   Result r;
@@ -156,6 +156,8 @@ Result measure(const char* name, bool on_arrival, int buffer, Source source, int
   const mk::sdl::Viewport& v = host->draw.view();
   const int mx = static_cast<int>((v.offset_x + 640 * v.scale) / v.pixel_ratio_x());
   const int my = static_cast<int>((v.offset_y + 650 * v.scale) / v.pixel_ratio_y());
+  const float fx = (v.offset_x + 640 * v.scale) / static_cast<float>(v.output_w);
+  const float fy = (v.offset_y + 650 * v.scale) / static_cast<float>(v.output_h);
   const Uint32 window = SDL_GetWindowID(host->window().window());
 
   std::vector<double> ms;
@@ -176,6 +178,14 @@ Result measure(const char* name, bool on_arrival, int buffer, Source source, int
         e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
         e.key.keysym.scancode = SDL_SCANCODE_Q;
         e.key.keysym.sym = SDLK_q;
+      } else if (source == Source::finger) {
+        e.type = down ? SDL_FINGERDOWN : SDL_FINGERUP;
+        e.tfinger.touchId = 1;
+        e.tfinger.fingerId = 7;
+        e.tfinger.x = fx;
+        e.tfinger.y = fy;
+        e.tfinger.pressure = 1;
+        e.tfinger.windowID = window;
       } else {
         e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
         e.button.windowID = window;
@@ -235,8 +245,10 @@ int main(int argc, char** argv) {
   std::vector<Result> results;
   results.push_back(measure("frame notes, key   ", false, 256, Source::key, notes));
   results.push_back(measure("frame notes, mouse ", false, 256, Source::mouse, notes));
+  results.push_back(measure("frame notes, finger", false, 256, Source::finger, notes));
   results.push_back(measure("on arrival, key    ", true, 128, Source::key, notes));
   results.push_back(measure("on arrival, mouse  ", true, 128, Source::mouse, notes));
+  results.push_back(measure("on arrival, finger ", true, 128, Source::finger, notes));
   {
     // MIDI (note 60 is key C2) from a JACK server of the bench's own.
     mk::test::JackServer jack(64);

@@ -112,13 +112,7 @@ CurlNet::~CurlNet() {
 }
 
 std::string CurlNet::url_of(const std::string& path) const {
-  if (path.rfind("http://", 0) == 0 || path.rfind("https://", 0) == 0) return path;
-  // The path goes on the wire as given ("//quvinet//update102.zip" keeps
-  // its doubled slashes); only the address's own trailing slash goes.
-  std::string base = base_url_;
-  while (!base.empty() && base.back() == '/') base.pop_back();
-  if (!path.empty() && path.front() == '/') return base + path;
-  return base + "/" + path;
+  return server_url_of(base_url_, path);
 }
 
 void CurlNet::fail_now(Handle h, bool download) {

@@ -349,6 +349,7 @@ void SdlDraw::replay(const DrawList& list, const SDL_Rect* dirty) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer_, list.background.r, list.background.g, list.background.b, 255);
   SDL_RenderFillRectF(renderer_, &all);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);  // what the calls draw with
   if (Picture* p = get(list.background_picture); p && p->alive && p->states > 0 && size_known(*p, 0)) {
     SDL_Texture* t = fitted(*p, 0, std::max(1, layout.w), std::max(1, layout.h));
     if (!t) t = native(*p, 0);

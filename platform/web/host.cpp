@@ -67,6 +67,19 @@ EMSCRIPTEN_KEEPALIVE void mk_web_pointer(int kind, int id, int phase, float x, f
     h->input.handle(static_cast<PointerKind>(kind), id, static_cast<PointerPhase>(phase), x, y);
 }
 
+// The screen on show, for the page's tests and statistics.
+EMSCRIPTEN_KEEPALIVE const char* mk_web_screen() {
+  auto* h = mk::web::WebHost::current();
+  return h ? h->runtime().screen().c_str() : "";
+}
+
+// 1 when the key plays (the page then keeps it from the browser).
+EMSCRIPTEN_KEEPALIVE int mk_web_key(const char* name, int down, int repeat, int modifier) {
+  auto* h = mk::web::WebHost::current();
+  if (!h || h->dialogs.active()) return 0;
+  return h->input.key(name, down != 0, repeat != 0, modifier != 0) ? 1 : 0;
+}
+
 EMSCRIPTEN_KEEPALIVE void mk_web_release_all() {
   if (auto* h = mk::web::WebHost::current()) h->input.release_all();
 }

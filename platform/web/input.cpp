@@ -1,5 +1,7 @@
 #include "platform/web/input.h"
 
+#include "platform/computer_keys.h"
+
 namespace mk::web {
 
 int WebInput::find(PointerKind kind, int id) const {
@@ -52,6 +54,17 @@ void WebInput::handle(PointerKind kind, int id, PointerPhase phase, float x, flo
       return;
     }
   }
+}
+
+bool WebInput::key(std::string_view name, bool down, bool repeat, bool modifier) {
+  const int k = computer_key_index(name);
+  if (k < 0) return false;
+  if (!down) {
+    keys.release(KeySource::computer_keyboard, k);
+  } else if (!repeat && !modifier) {
+    keys.press(KeySource::computer_keyboard, k);
+  }
+  return true;
 }
 
 void WebInput::release_all() {

@@ -24,12 +24,7 @@ WebNet::WebNet(Storage& storage, std::string base_url)
     : storage_(storage), base_url_(std::move(base_url)) {}
 
 std::string WebNet::url_of(const std::string& path) const {
-  if (path.rfind("http://", 0) == 0 || path.rfind("https://", 0) == 0) return path;
-  std::string base = base_url_;
-  while (!base.empty() && base.back() == '/') base.pop_back();
-  size_t i = 0;
-  while (i < path.size() && path[i] == '/') ++i;
-  return base + "/" + path.substr(i);
+  return server_url_of(base_url_, path);
 }
 
 Handle WebNet::start(const std::string& path, const char* method, const std::string& body,

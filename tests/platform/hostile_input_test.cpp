@@ -181,6 +181,15 @@ TEST_F(HostileStorage, DamagedEntryLateInTheArchiveInstallsNothing) {
   EXPECT_FALSE(storage.exists("a/2.ini"));
 }
 
+// One file named twice, or in two spellings, is one file: the later bytes.
+TEST_F(HostileStorage, AFileNamedTwiceInstallsOnce) {
+  make_zip(storage.root() / "u.zip", {{"a/1.ini", "first"}, {"a//./1.ini", "second"}, {"a/2.ini", "two"}});
+  std::string why;
+  EXPECT_EQ(extract_zip(storage, "u.zip", "", &why), 2) << why;
+  EXPECT_EQ(storage.read_text("a/1.ini"), "second");
+  EXPECT_EQ(storage.read_text("a/2.ini"), "two");
+}
+
 TEST_F(HostileStorage, HugeIniDocumentsKeepEveryKey) {
   std::string text = "[qq]\n";
   for (int i = 0; i < 160000; ++i) text += "n" + std::to_string(i) + "=" + std::to_string(i % 977) + "\n";

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -43,11 +44,17 @@ class TinyServer {
     port_ = ntohs(a.sin_port);
     thread_ = std::thread([this] { serve(); });
   }
+  // Waits for every answer in progress: a delayed one is cut short.
   ~TinyServer() {
-    stop_ = true;
+    {
+      std::lock_guard<std::mutex> l(m_);
+      stop_ = true;
+    }
+    wake_.notify_all();
     shutdown(fd_, SHUT_RDWR);
     close(fd_);
     thread_.join();
+    for (auto& t : answers_) t.join();
   }
   std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
   void on(const std::string& path, Reply r) {
@@ -64,7 +71,8 @@ class TinyServer {
     while (!stop_) {
       int c = accept(fd_, nullptr, nullptr);
       if (c < 0) break;
-      std::thread([this, c] { answer(c); }).detach();
+      std::lock_guard<std::mutex> l(m_);
+      answers_.emplace_back([this, c] { answer(c); });
     }
   }
   void answer(int c) {
@@ -91,7 +99,10 @@ class TinyServer {
       requests_.push_back(req);
       if (auto it = replies_.find(path); it != replies_.end()) r = it->second;
     }
-    if (r.delay_ms) std::this_thread::sleep_for(std::chrono::milliseconds(r.delay_ms));
+    if (r.delay_ms) {
+      std::unique_lock<std::mutex> l(m_);
+      wake_.wait_for(l, std::chrono::milliseconds(r.delay_ms), [this] { return stop_.load(); });
+    }
     std::string out = "HTTP/1.1 " + std::to_string(r.status) + " X\r\nContent-Length: " +
                       std::to_string(r.body.size()) + "\r\n" + r.headers + "Connection: close\r\n\r\n" + r.body;
     size_t sent = 0;
@@ -107,7 +118,9 @@ class TinyServer {
   int port_ = 0;
   std::atomic<bool> stop_{false};
   std::thread thread_;
+  std::vector<std::thread> answers_;
   std::mutex m_;
+  std::condition_variable wake_;
   std::map<std::string, Reply> replies_;
   std::vector<std::string> requests_;
 };

@@ -38,9 +38,9 @@ bool plain_name(const std::string& s) {
 
 int main(int argc, char** argv) {
   std::string bank, out;
-  // Vorbis quality 0.4 (about 128 kbit/s stereo) keeps the piano's attack
-  // clean; the whole bank is then about a tenth of its WAV size.
-  double quality = 0.4;
+  // Vorbis quality 0.3 keeps the attacks clean; the whole bank is then
+  // about 13 MB against 132 MB of WAV.
+  double quality = 0.3;
   int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];

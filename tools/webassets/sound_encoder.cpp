@@ -40,8 +40,8 @@ bool encode_sound(const std::string& wav, const std::string& ogg, double quality
     error = ogg + ": " + sf_strerror(nullptr);
     return false;
   }
-  // libsndfile's scale: 0 the best, 1 the smallest.
-  double level = 1.0 - quality;
+  // Vorbis quality on libsndfile's scale: 0 the smallest, 1 the best.
+  double level = quality;
   sf_command(o, SFC_SET_VBR_ENCODING_QUALITY, &level, sizeof level);
   const bool ok = sf_writef_float(o, data.data(), got) == got;
   sf_close(o);

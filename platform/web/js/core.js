@@ -29,3 +29,6 @@ MKWeb.toHeap = function (bytes) {
   HEAPU8.set(bytes, ptr);
   return ptr;
 };
+
+// The screen on show.
+MKWeb.screen = function () { return UTF8ToString(Module._mk_web_screen()); };

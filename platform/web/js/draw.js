@@ -9,6 +9,7 @@ MKWeb.draw = {
   stack: [],           // contexts drawn into (an off-screen canvas on top)
   scale: 1, ox: 0, oy: 0,
   measures: new Map(),
+  texts: null,         // set to [] to keep every frame's texts (frameTexts)
   fonts: 'MKLatin, MKArabic, sans-serif',
 
   setup: function (canvas) {
@@ -39,12 +40,15 @@ MKWeb.draw = {
     try { bytes = FS.readFile(path); } catch (e) { return; }
     var type = /\.webp$/.test(path) ? 'image/webp' : /\.jpe?g$/i.test(path) ? 'image/jpeg' : 'image/png';
     createImageBitmap(new Blob([bytes], {type: type})).then(function (bmp) {
-      if (MKWeb.draw.images.get(id) === list) list[state] = bmp;
+      if (MKWeb.draw.images.get(id) === list) { list[state] = bmp; MKWeb.draw.dirty = true; }
     }, function () { MKWeb.log('cannot decode ' + path); });
   },
   release: function (id) {
     var list = this.images.get(id);
-    if (list) list.forEach(function (b) { if (b && b.close) b.close(); });
+    if (list) list.forEach(function (b) {
+      if (b && b.mkFitted && b.mkFitted.close) b.mkFitted.close();
+      if (b && b.close) b.close();
+    });
     this.images.delete(id);
   },
   // Whether a picture's pixels are there (for the loader and the tests).
@@ -67,7 +71,8 @@ MKWeb.draw = {
     ctx.clip();
     ctx.fillStyle = this.rgba(r, g, b, a);
     ctx.fillRect(0, 0, this.layoutW, this.layoutH);
-    ctx.imageSmoothingQuality = 'high';
+    // Fitted copies need no filter; other sizes are scaled bilinearly.
+    ctx.imageSmoothingQuality = 'low';
   },
   end: function () {
     this.ctx.restore();
@@ -79,7 +84,7 @@ MKWeb.draw = {
     ctx.save();
     ctx.globalAlpha = opacity;
     if (!angle && !flipX && !flipY) {
-      ctx.drawImage(img, x, y, w, h);
+      ctx.drawImage(this.fitted(img, w, h, ctx) || img, x, y, w, h);
     } else {
       // A negative scale mirrors about the origin; the angle turns about the
       // centre of the rectangle drawn, counter-clockwise.
@@ -90,6 +95,25 @@ MKWeb.draw = {
       ctx.drawImage(img, -w / 2, -h / 2, w, h);
     }
     ctx.restore();
+  },
+  // A picture drawn at its own size goes through a copy scaled once, with
+  // the browser's best filter, to its pixels on screen: the frame then copies
+  // it pixel for pixel instead of filtering the file's pixels every time.
+  fitted: function (img, w, h, ctx) {
+    if (ctx !== this.ctx || !img.width || Math.abs(img.width / 2 - w) > 0.5 || Math.abs(img.height / 2 - h) > 0.5) return null;
+    var pw = Math.max(1, Math.round(w * this.scale)), ph = Math.max(1, Math.round(h * this.scale));
+    var f = img.mkFitted;
+    if (f && f.width === pw && f.height === ph) return f;
+    if (img.mkFitting !== pw + 'x' + ph && typeof createImageBitmap !== 'undefined') {
+      img.mkFitting = pw + 'x' + ph;
+      createImageBitmap(img, {resizeWidth: pw, resizeHeight: ph, resizeQuality: 'high'}).then(function (bmp) {
+        if (img.mkFitting !== bmp.width + 'x' + bmp.height) return;
+        if (img.mkFitted && img.mkFitted.close) img.mkFitted.close();
+        img.mkFitted = bmp;
+        MKWeb.draw.dirty = true;
+      }, function () {});
+    }
+    return null;
   },
   width: function (ctx, s) {
     var key = ctx.font + '\u0000' + s, w = this.measures.get(key);
@@ -173,3 +197,57 @@ MKWeb.loadFonts = function () {
     });
   }));
 };
+
+// Present only on change: the C++ side's calls of a frame are recorded and
+// carried out at its end, unless they are those of the frame before and no
+// picture arrived since (the canvas keeps showing it). Drawing into an
+// off-screen canvas happens at once.
+(function (d) {
+  var exec = {picture: d.picture, text: d.text, rect: d.rect, circle: d.circle};
+  var begin = d.begin, end = d.end;
+  var same = function (a, b) {
+    if (!a || !b || a.length !== b.length) return false;
+    for (var i = 0; i < a.length; i++) {
+      var x = a[i], y = b[i];
+      if (Array.isArray(x)) {
+        if (!Array.isArray(y) || x.length !== y.length) return false;
+        for (var j = 0; j < x.length; j++) if (x[j] !== y[j]) return false;
+      } else if (x !== y) return false;
+    }
+    return true;
+  };
+  d.ops = [];
+  d.lastOps = null;
+  d.dirty = true;
+  d.skipped = 0;
+  d.redrawTimes = null;  // set to [] to time every redraw
+  Object.keys(exec).forEach(function (name) {
+    d[name] = function () {
+      var args = Array.prototype.slice.call(arguments);
+      if (name === 'text' && d.texts) d.texts.push(args[0]);
+      if (d.stack.length) return exec[name].apply(d, args);
+      d.ops.push(name, args);
+    };
+  });
+  d.begin = function (r, g, b, a) {
+    // The texts of the last whole frame, when a test asks for them.
+    if (d.texts) { d.frameTexts = d.texts; d.texts = []; }
+    d.ops = [];
+    d.background = [r, g, b, a];
+  };
+  d.end = function () {
+    var c = d.canvas, size = c.clientWidth + 'x' + c.clientHeight + 'x' + (window.devicePixelRatio || 1);
+    var frame = [d.background, size].concat(d.ops);
+    if (!d.dirty && same(frame, d.lastOps)) { d.skipped++; return; }
+    d.dirty = false;
+    d.lastOps = frame;
+    var start = performance.now();
+    begin.apply(d, d.background);
+    for (var i = 0; i < d.ops.length; i += 2) exec[d.ops[i]].apply(d, d.ops[i + 1]);
+    end.call(d);
+    if (d.redrawTimes) {
+      d.redrawTimes.push(performance.now() - start);
+      if (d.redrawTimes.length > 2000) d.redrawTimes.splice(0, 1000);
+    }
+  };
+})(MKWeb.draw);

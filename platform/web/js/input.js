@@ -41,11 +41,31 @@ MKWeb.input = {
       send(0, 0, 2, e.clientX, e.clientY);
     });
     canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+    // The computer keyboard plays the keys by their physical position.
+    var key = function (down) {
+      return function (e) {
+        if (MKWeb.dialogs.shown) return;
+        var name = (e.code || '').replace(/^Key|^Digit/, '');
+        if (!name) return;
+        if (down && !e.repeat) MKWeb.sound.unlock();
+        var n = lengthBytesUTF8(name) + 1, ptr = Module._malloc(n);
+        stringToUTF8(name, ptr, n);
+        if (down && !e.repeat) MKWeb.input.pressed(e.timeStamp);
+        var plays = Module._mk_web_key(ptr, down ? 1 : 0, e.repeat ? 1 : 0, (e.ctrlKey || e.altKey || e.metaKey) ? 1 : 0);
+        Module._free(ptr);
+        if (plays && !(e.ctrlKey || e.altKey || e.metaKey)) e.preventDefault();
+      };
+    };
+    window.addEventListener('keydown', key(true));
+    window.addEventListener('keyup', key(false));
     // A hidden page lets every finger go (no stuck notes).
     document.addEventListener('visibilitychange', function () { if (document.hidden) Module._mk_web_release_all(); });
     window.addEventListener('blur', function () { Module._mk_web_release_all(); });
   },
+  lags: [],  // how long each press waited for the page's thread (ms)
   pressed: function (time) {
+    this.lags.push(performance.now() - time);
+    if (this.lags.length > 200) this.lags.splice(0, 100);
     this.downs.push(time);
     if (this.downs.length > 200) this.downs.splice(0, 100);
     MKWeb.sound.lastPress = time;

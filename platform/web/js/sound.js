@@ -106,7 +106,8 @@ MKWeb.sound = {
     }
     src.start(inst.started, inst.offset);
     if (!offset) {
-      this.log.push({name: s.name, rate: s.pitch, ctxTime: inst.started, press: this.lastPress,
+      // The rate is read back from the source node: what the audio graph plays.
+      this.log.push({name: s.name, rate: src.playbackRate.value, ctxTime: inst.started, press: this.lastPress, at: performance.now(),
                      outputTime: this.outputTime(inst.started)});
       if (this.log.length > this.logLimit) this.log.splice(0, this.logLimit / 2);
     }

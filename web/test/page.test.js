@@ -1,0 +1,195 @@
+// The web app in headless chromium: the intro, touches on keys with their
+// sounds, a saved song across a reload, the Arabic texts on screen.
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert');
+const fs = require('fs');
+const path = require('path');
+const b = require('./support/browser.js');
+
+// Where the main screen's controls are (layout units).
+const START = [640, 517];         // the intro's start button
+const E_TOGGLE = [577, 299];      // the quarter-tone toggle of E
+const RECORD = [750, 360];
+const SAVE = [441, 30];
+const GOTO_MUSIC = [317, 30];
+const keyCentre = (k) => [3 + 85 * k + 42, 650];
+const keyArea = (k) => [3 + 85 * k + 10, 480, 60, 90];  // below the black keys, above the marks
+// A quarter tone below: the ratio the app gives E with its toggle set.
+const QUARTER_TONE_DOWN = 0.9715318;
+
+const shots = process.env.MK_SHOTS || path.resolve(__dirname, '../../build-web/test-shots');
+
+let browser, site;
+test.before(async () => {
+  browser = await b.launch();
+  site = await b.servePage();
+  fs.mkdirSync(shots, {recursive: true});
+});
+test.after(async () => {
+  await browser?.close();
+  site?.server.close();
+});
+
+async function mainScreen(on = browser) {
+  const page = await b.openApp(on, site.url);
+  await b.waitScreen(page, 'Intro_r');
+  await b.tap(page, ...START);
+  await b.waitScreen(page, 'main_r');
+  // The piano's samples are there (fetched and decoded by the browser).
+  await page.waitForFunction(() => MKWeb.sound.sounds.filter((s) => s && /^Piano\d+$/.test(s.name) && s.status === 'ready').length >= 25,
+    null, {timeout: 30000});
+  return page;
+}
+
+test('the page shows the intro, its pictures decoded and no error', async () => {
+  const page = await b.openApp(browser, site.url);
+  await b.waitScreen(page, 'Intro_r');
+  await b.waitFrames(page, 30);
+  await page.screenshot({path: path.join(shots, 'intro.png')});
+  const px = await b.pixels(page, 0, 0, 1280, 720);
+  let lit = 0;
+  for (let i = 0; i < px.length; i += 4) if (px[i] + px[i + 1] + px[i + 2] > 60) lit++;
+  assert.ok(lit > px.length / 4 / 2, `only ${lit} lit pixels: the intro is not drawn`);
+  assert.deepStrictEqual(page.errors, []);
+  await page.close();
+});
+
+test('a touch on a key draws it pressed and starts its sound at the quarter-tone ratio', async () => {
+  const page = await mainScreen();
+  await b.tap(page, ...E_TOGGLE);
+  const before = await b.pixels(page, ...keyArea(2));
+  const logged = await page.evaluate(() => MKWeb.sound.log.length);
+  await b.touch(page, 'touchStart', [keyCentre(2)]);
+  await b.waitFrames(page, 3);
+  const after = await b.pixels(page, ...keyArea(2));
+  await page.screenshot({path: path.join(shots, 'key-pressed.png')});
+  assert.ok(b.difference(before, after) > 8, 'the key does not look pressed');
+  const starts = await page.evaluate((n) => MKWeb.sound.log.slice(n), logged);
+  const e1 = starts.filter((s) => s.name === 'Piano2');
+  assert.strictEqual(e1.length, 1, JSON.stringify(starts));
+  assert.ok(Math.abs(e1[0].rate - QUARTER_TONE_DOWN) < 1e-6, `rate ${e1[0].rate}`);
+  assert.strictEqual(await page.evaluate(() => MKWeb.sound.ctx.state), 'running');
+  await b.touch(page, 'touchEnd', []);
+  await b.waitFrames(page, 3);
+  assert.ok(b.difference(before, await b.pixels(page, ...keyArea(2))) < 2, 'the key stays pressed');
+  await page.close();
+});
+
+test('two touches hold two keys, each with its sound', async () => {
+  const page = await mainScreen();
+  const keys = [0, 4];
+  const before = await Promise.all(keys.map((k) => b.pixels(page, ...keyArea(k))));
+  const logged = await page.evaluate(() => MKWeb.sound.log.length);
+  await b.touch(page, 'touchStart', keys.map(keyCentre));
+  await b.waitFrames(page, 5);
+  for (const [i, k] of keys.entries())
+    assert.ok(b.difference(before[i], await b.pixels(page, ...keyArea(k))) > 8, `key ${k} does not look pressed`);
+  const names = await page.evaluate((n) => MKWeb.sound.log.slice(n).map((s) => s.name), logged);
+  assert.deepStrictEqual(names.filter((n) => /^Piano\d+$/.test(n)).sort(), ['Piano0', 'Piano4']);
+  const sounding = await page.evaluate(() => [...MKWeb.sound.instances.values()].map((i) => MKWeb.sound.sounds[i.id].name));
+  assert.ok(sounding.includes('Piano0') && sounding.includes('Piano4'), JSON.stringify(sounding));
+  await b.touch(page, 'touchEnd', []);
+  await page.close();
+});
+
+test('the computer keyboard plays the keys by position', async () => {
+  const page = await mainScreen();
+  const before = await b.pixels(page, ...keyArea(1));
+  const logged = await page.evaluate(() => MKWeb.sound.log.length);
+  await page.keyboard.down('x');  // the second key of the lower letter row: D1
+  await b.waitFrames(page, 3);
+  const names = await page.evaluate((n) => MKWeb.sound.log.slice(n).map((s) => s.name), logged);
+  assert.deepStrictEqual(names.filter((n) => /^Piano\d+$/.test(n)), ['Piano1']);
+  assert.ok(b.difference(before, await b.pixels(page, ...keyArea(1))) > 8, 'the key does not look pressed');
+  await page.keyboard.up('x');
+  await page.close();
+});
+
+// The song list's texts on the music screen, from the intro on.
+async function songList(page) {
+  await b.waitScreen(page, 'Intro_r', 60000);
+  await b.tap(page, ...START);
+  await b.waitScreen(page, 'main_r');
+  await b.tap(page, ...GOTO_MUSIC);
+  await b.waitScreen(page, 'music');
+  await page.evaluate(() => { MKWeb.draw.texts = []; });
+  await b.waitFrames(page, 3);
+  return page.evaluate(() => MKWeb.draw.frameTexts);
+}
+
+test('a song recorded and saved is still listed after a reload and a browser restart', async () => {
+  let own = await b.launch();
+  try {
+    const page = await mainScreen(own);
+    await b.tap(page, ...RECORD);
+    await b.touch(page, 'touchStart', [keyCentre(0)]);
+    await b.waitFrames(page, 20);
+    await b.touch(page, 'touchEnd', []);
+    await b.waitFrames(page, 20);
+    await b.tap(page, ...RECORD);
+    await b.tap(page, ...SAVE);
+    await page.waitForSelector('#mk-dialog input', {state: 'visible'});
+    await page.fill('#mk-dialog input', 'Web song');
+    await page.click('#mk-dialog button');
+    // The periodic save to IndexedDB (once a second) has run after this.
+    await new Promise((r) => setTimeout(r, 2500));
+    await page.reload();
+    let texts = await songList(page);
+    await page.screenshot({path: path.join(shots, 'song-list.png')});
+    assert.ok(texts.some((t) => t.includes('Web song')), 'after the reload: ' + JSON.stringify(texts));
+    await own.close({keepProfile: true});
+    own = await b.launch(own.profile);
+    const again = await b.openApp(own, site.url);
+    texts = await songList(again);
+    assert.ok(texts.some((t) => t.includes('Web song')), 'after the restart: ' + JSON.stringify(texts));
+  } finally {
+    await own.close();
+  }
+});
+
+test('Arabic texts are drawn joined and in reading order', async () => {
+  const page = await mainScreen();
+  await page.evaluate(() => { MKWeb.draw.texts = []; });
+  await b.waitFrames(page, 3);
+  await page.screenshot({path: path.join(shots, 'main-arabic.png')});
+  const result = await page.evaluate(async (label) => {
+    await MKWeb.fontsReady;
+    // The app draws the label shaped (presentation forms) in display order:
+    // read back to front and normalised, it is the label as written.
+    const drawn = MKWeb.draw.frameTexts.find((t) => [...t.normalize('NFKC')].reverse().join('') === label);
+    if (!drawn) return {drawn: null, texts: MKWeb.draw.frameTexts};
+    // The same label laid out by the browser itself (its own shaping and
+    // bidi) against the app's text through the page's drawing: the glyphs
+    // must match pixel for pixel but for anti-aliasing.
+    const render = (fn) => {
+      const c = document.createElement('canvas');
+      c.width = 400; c.height = 80;
+      const ctx = c.getContext('2d');
+      ctx.fillStyle = '#fff'; ctx.fillRect(0, 0, 400, 80);
+      ctx.fillStyle = '#000'; ctx.font = '48px ' + MKWeb.draw.fonts; ctx.textBaseline = 'top';
+      fn(ctx);
+      return ctx.getImageData(0, 0, 400, 80).data;
+    };
+    const app = render((ctx) => { ctx.direction = 'ltr'; ctx.fillText('\u202D' + drawn + '\u202C', 10, 10); });
+    const browser = render((ctx) => { ctx.direction = 'rtl'; ctx.textAlign = 'left'; ctx.fillText(label, 10, 10); });
+    let ink = 0, same = 0;
+    for (let i = 0; i < app.length; i += 4) {
+      const a = app[i] < 128, bb = browser[i] < 128;
+      if (a || bb) { ink++; if (a === bb) same++; }
+    }
+    // Wrong order or unjoined letters: the two hardly overlap.
+    const reversed = render((ctx) => { ctx.direction = 'ltr'; ctx.fillText('\u202D' + [...drawn].reverse().join('') + '\u202C', 10, 10); });
+    let inkR = 0, sameR = 0;
+    for (let i = 0; i < app.length; i += 4) {
+      const a = reversed[i] < 128, bb = browser[i] < 128;
+      if (a || bb) { inkR++; if (a === bb) sameR++; }
+    }
+    return {drawn, overlap: same / Math.max(1, ink), reversedOverlap: sameR / Math.max(1, inkR)};
+  }, 'بيانو');
+  assert.ok(result.drawn, 'the label is not drawn: ' + JSON.stringify(result.texts));
+  if (process.env.MK_VERBOSE) console.log(result);
+  assert.ok(result.overlap > 0.9, `the app's text and the browser's own layout differ: ${result.overlap}`);
+  assert.ok(result.reversedOverlap < 0.6, `the check cannot tell the order: ${result.reversedOverlap}`);
+  await page.close();
+});

@@ -1,0 +1,104 @@
+// Debian's chromium, headless, driven through its DevTools protocol
+// (playwright-core), on the built page served from a free port of 127.0.0.1.
+'use strict';
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const {execFileSync} = require('child_process');
+const {chromium} = require('playwright-core');
+const {serve} = require('../../serve.js');
+
+// The chromium of the PATH, or CHROMIUM.
+function chromiumPath() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+    try { return execFileSync('sh', ['-c', `command -v ${name}`]).toString().trim(); } catch (e) { /* next */ }
+  }
+  throw new Error('no chromium on PATH (scripts/install-deps.sh installs it)');
+}
+
+// A browser on a profile folder (a new empty one by default), the view the
+// layout's size with touch. close({keepProfile: true}) leaves the profile for
+// a restart.
+async function launch(profile = fs.mkdtempSync(path.join(os.tmpdir(), 'maqamkeys-chromium-'))) {
+  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+  // Chromium refuses to start as root with its sandbox.
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  const context = await chromium.launchPersistentContext(profile, {executablePath: chromiumPath(), args,
+    headless: true, viewport: {width: 1280, height: 720}, hasTouch: true});
+  return {
+    profile,
+    newPage: () => context.newPage(),
+    close: async ({keepProfile = false} = {}) => {
+      await context.close();
+      if (!keepProfile) fs.rmSync(profile, {recursive: true, force: true});
+    }
+  };
+}
+
+// The built page (scripts/web.sh --no-serve makes it).
+const SITE = process.env.MK_SITE || path.resolve(__dirname, '../../../build-web/site');
+
+async function servePage(root = SITE) {
+  if (!fs.existsSync(path.join(root, 'maqamkeys.wasm'))) throw new Error(`no built page in ${root}`);
+  const server = await serve(root, 0, '127.0.0.1');
+  return {server, url: `http://127.0.0.1:${server.address().port}/`};
+}
+
+// Opens the page in a 1280 x 720 view and waits until the app draws.
+async function openApp(browser, url) {
+  const page = await browser.newPage();
+  page.errors = [];
+  page.on('pageerror', (e) => page.errors.push(e.message));
+  await page.goto(url);
+  await waitFrames(page, 5, 60000);
+  return page;
+}
+
+async function waitFrames(page, n, timeout = 10000) {
+  const start = await page.evaluate(() => (window.MKWeb && MKWeb.frames) || 0);
+  await page.waitForFunction((t) => window.MKWeb && MKWeb.frames >= t, start + n, {timeout});
+}
+
+async function waitScreen(page, name, timeout = 20000) {
+  await page.waitForFunction((s) => window.MKWeb && MKWeb.frames > 0 && MKWeb.screen() === s, name, {timeout});
+}
+
+// Touches through Input.dispatchTouchEvent, in layout units (the view is
+// the layout's size, so they are page pixels too).
+// One DevTools session per page: it keeps the touches that are down.
+async function touch(page, type, points) {
+  if (!page.mkSession) page.mkSession = await page.context().newCDPSession(page);
+  await page.mkSession.send('Input.dispatchTouchEvent', {
+    type, touchPoints: points.map(([x, y], i) => ({x, y, id: i, radiusX: 4, radiusY: 4, force: 1}))
+  });
+}
+
+async function tap(page, x, y) {
+  await touch(page, 'touchStart', [[x, y]]);
+  await waitFrames(page, 2);
+  await touch(page, 'touchEnd', []);
+  await waitFrames(page, 2);
+}
+
+// The pixels of a layout rectangle of the canvas (RGBA rows).
+async function pixels(page, x, y, w, h) {
+  return page.evaluate(([x, y, w, h]) => {
+    const c = document.getElementById('canvas'), s = c.width / 1280;
+    const copy = document.createElement('canvas');
+    copy.width = Math.round(w * s);
+    copy.height = Math.round(h * s);
+    copy.getContext('2d').drawImage(c, x * s, y * s, w * s, h * s, 0, 0, copy.width, copy.height);
+    return Array.from(copy.getContext('2d').getImageData(0, 0, copy.width, copy.height).data);
+  }, [x, y, w, h]);
+}
+
+// Mean absolute difference of two pixel arrays, 0..255.
+function difference(a, b) {
+  let sum = 0;
+  for (let i = 0; i < a.length; i++) sum += Math.abs(a[i] - b[i]);
+  return sum / a.length;
+}
+
+module.exports = {launch, servePage, openApp, waitFrames, waitScreen, touch, tap, pixels, difference, SITE};
