@@ -1,6 +1,7 @@
 #include "platform/midi/rtmidi_midi.h"
 
 #include <jack/jack.h>
+#include <unistd.h>
 #include <rtmidi/RtMidi.h>
 
 #include <algorithm>
@@ -40,6 +41,10 @@ constexpr int kJackProbeGapMs = 100;
 
 // Whether a JACK server runs, asked quietly: without one, every RtMidi call
 // on JACK would try to reach it again and print why it cannot.
+// Whether the ALSA sequencer's device is there: without it RtMidi prints
+// its own error on stderr before it throws, and our one line says it.
+bool alsa_sequencer_present() { return access("/dev/snd/seq", R_OK | W_OK) == 0; }
+
 bool jack_server_running() {
   jack_set_error_function([](const char*) {});
   jack_set_info_function([](const char*) {});
@@ -88,6 +93,8 @@ RtMidiBackend::RtMidiBackend(const RtMidiSettings& settings, const Clock& clock)
 }
 
 void RtMidiBackend::open(MidiApi api) {
+  if (api == MidiApi::alsa && !alsa_sequencer_present())
+    throw RtMidiError("no ALSA sequencer (/dev/snd/seq)", RtMidiError::NO_DEVICES_FOUND);
   if (api == MidiApi::jack && !jack_server_running())
     throw RtMidiError("no JACK server is running", RtMidiError::NO_DEVICES_FOUND);
   if (settings_.input) {
