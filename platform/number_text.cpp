@@ -92,4 +92,9 @@ std::optional<double> read_double_prefix(std::string_view text) {
   return v;
 }
 
+std::optional<double> read_double(std::string_view text) {
+  if (text.empty() || decimal_prefix(text).size() != text.size()) return std::nullopt;
+  return read_double_prefix(text);
+}
+
 }  // namespace mk

@@ -20,4 +20,7 @@ std::string shortest_double_text(double value);
 // text does not start with one or its value is out of range.
 std::optional<double> read_double_prefix(std::string_view text);
 
+// The double of `text` when the whole of it is such a decimal number.
+std::optional<double> read_double(std::string_view text);
+
 }  // namespace mk

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/number_text.h"
+
 namespace mk {
 
 namespace {
@@ -47,8 +49,10 @@ bool whole(std::string_view w, long long& v) {
 
 bool real(std::string_view w, double& v) {
   if (!w.empty() && w.front() == '+') w.remove_prefix(1);
-  auto r = std::from_chars(w.data(), w.data() + w.size(), v);
-  return r.ec == std::errc() && r.ptr == w.data() + w.size() && std::isfinite(v);
+  auto r = read_double(w);
+  if (!r || !std::isfinite(*r)) return false;
+  v = *r;
+  return true;
 }
 
 std::string at_line(int n, const std::string& what) { return "line " + std::to_string(n) + ": " + what; }

@@ -2,16 +2,15 @@
 
 #include <emscripten.h>
 
-// Limits of what the browser side accepts (js/net.js applies them while the
-// bytes arrive): a reply of the library server is a list or a song file, far
-// below its cap; a download is the packed collection or a sheet picture.
-// The times are the desktop's: a whole request, and a download that stalls.
+// The request's own size cap goes to the browser side (js/net.js applies it
+// while the bytes arrive). The times are the desktop's: a whole request, and
+// a download that stalls.
 EM_JS(void, mk_js_net_start,
-      (int handle, const char* url, const char* method, const char* body, int download), {
+      (int handle, const char* url, const char* method, const char* body, int download, double max_bytes), {
         MKWeb.net.start(handle, UTF8ToString(url), UTF8ToString(method), UTF8ToString(body),
                         download !== 0, {
-                          maxReplyBytes: 8 * 1024 * 1024,
-                          maxDownloadBytes: 256 * 1024 * 1024,
+                          maxReplyBytes: max_bytes,
+                          maxDownloadBytes: max_bytes,
                           requestTimeoutMs: 30000,
                           stallTimeoutMs: 30000
                         });
@@ -28,19 +27,22 @@ std::string WebNet::url_of(const std::string& path) const {
 }
 
 Handle WebNet::start(const std::string& path, const char* method, const std::string& body,
-                     bool download) {
+                     std::int64_t max_bytes) {
   const Handle h = next_++;
-  mk_js_net_start(h, url_of(path).c_str(), method, body.c_str(), download ? 1 : 0);
+  caps_[h] = max_bytes;
+  mk_js_net_start(h, url_of(path).c_str(), method, body.c_str(), 0, static_cast<double>(max_bytes));
   return h;
 }
 
-Handle WebNet::http_get(const std::string& path) { return start(path, "GET", "", false); }
-
-Handle WebNet::http_post(const std::string& path, const std::string& form_body) {
-  return start(path, "POST", form_body, false);
+Handle WebNet::http_get(const std::string& path, std::int64_t max_bytes) {
+  return start(path, "GET", "", max_bytes);
 }
 
-Handle WebNet::download(const std::string& path, const std::string& dest) {
+Handle WebNet::http_post(const std::string& path, const std::string& form_body, std::int64_t max_bytes) {
+  return start(path, "POST", form_body, max_bytes);
+}
+
+Handle WebNet::download(const std::string& path, const std::string& dest, std::int64_t max_bytes) {
   const Handle h = next_++;
   if (!storage_.resolve(dest)) {
     // A destination outside the storage folder fails at once.
@@ -52,7 +54,8 @@ Handle WebNet::download(const std::string& path, const std::string& dest) {
     return h;
   }
   downloads_[h] = dest;
-  mk_js_net_start(h, url_of(path).c_str(), "GET", "", 1);
+  caps_[h] = max_bytes;
+  mk_js_net_start(h, url_of(path).c_str(), "GET", "", 1, static_cast<double>(max_bytes));
   return h;
 }
 
@@ -63,7 +66,19 @@ void WebNet::poll(std::vector<AsyncEvent>& out) {
   ready_.clear();
 }
 
+bool WebNet::within_cap(Handle h, size_t bytes) {
+  auto it = caps_.find(h);
+  const bool ok = it == caps_.end() || static_cast<std::int64_t>(bytes) <= it->second;
+  if (it != caps_.end()) caps_.erase(it);
+  return ok;
+}
+
 void WebNet::reply(Handle h, bool completed, int status, std::string body) {
+  // A reply past its cap fails as a broken one does.
+  if (!within_cap(h, body.size())) {
+    completed = false;
+    body.clear();
+  }
   AsyncEvent e;
   e.kind = AsyncKind::http;
   e.handle = h;
@@ -86,6 +101,7 @@ void WebNet::progress(Handle h, long long bytes, long long total) {
 void WebNet::downloaded(Handle h, bool ok, std::string_view bytes) {
   auto it = downloads_.find(h);
   if (it == downloads_.end()) return;
+  if (!within_cap(h, bytes.size())) ok = false;
   AsyncEvent e;
   e.kind = AsyncKind::download;
   e.handle = h;

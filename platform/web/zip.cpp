@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "platform/zip_entry.h"
 
@@ -32,11 +34,8 @@ namespace mk {
 namespace {
 
 // An archive is read whole into memory: the online collection is a few
-// megabytes; beyond this it is refused.
+// megabytes; beyond the collection's own download cap it is refused.
 constexpr size_t kMaxArchiveBytes = 256u << 20;
-// One entry's unpacked size: songs and sheet pictures are far smaller; a
-// zip bomb stops here.
-constexpr uint32_t kMaxEntryBytes = 64u << 20;
 // The end record sits in the last 22 bytes plus a comment of up to 65535.
 constexpr size_t kEndRecordSearch = 22 + 65535;
 
@@ -68,7 +67,6 @@ struct Entry {
 
 // The unpacked bytes of an entry, or false when it cannot be read whole.
 bool unpack(const std::string& zip, const Entry& e, std::string& out) {
-  if (e.size > kMaxEntryBytes) return false;
   const size_t l = e.local;
   if (l + 30 > zip.size() || u32(zip, l) != 0x04034b50u) return false;
   const size_t data = l + 30 + u16(zip, l + 26) + u16(zip, l + 28);
@@ -89,16 +87,26 @@ bool unpack(const std::string& zip, const Entry& e, std::string& out) {
   return crc32(out) == e.crc;
 }
 
+bool is_folder_name(std::string_view name) { return !name.empty() && (name.back() == '/' || name.back() == '\\'); }
+
 }  // namespace
 
-int extract_zip(Storage& storage, std::string_view zip_path, std::string_view dest) {
+// As the desktop's: the same limits, every entry unpacked into a hidden
+// folder first and moved into place only when the whole archive came out.
+int extract_zip(Storage& storage, std::string_view zip_path, std::string_view dest, std::string* error,
+                const ZipLimits& limits) {
+  auto fail = [&](std::string text) {
+    if (error) *error = std::string(zip_path) + ": " + text;
+    return 0;
+  };
   auto real = storage.resolve(zip_path);
-  if (!real) return 0;
+  if (!real) return fail("not in storage");
   std::error_code ec;
   auto file_size = std::filesystem::file_size(*real, ec);
-  if (ec || file_size > kMaxArchiveBytes || file_size < 22) return 0;
+  if (ec || file_size < 22) return fail("not a zip archive");
+  if (file_size > kMaxArchiveBytes) return fail("larger than " + std::to_string(kMaxArchiveBytes) + " bytes");
   auto bytes = read_file(*real);
-  if (!bytes) return 0;
+  if (!bytes) return fail("cannot be read");
   const std::string& zip = *bytes;
 
   size_t end = std::string::npos;
@@ -108,15 +116,14 @@ int extract_zip(Storage& storage, std::string_view zip_path, std::string_view de
       end = at;
       break;
     }
-  if (end == std::string::npos) return 0;
+  if (end == std::string::npos) return fail("not a zip archive");
   const uint32_t count = u16(zip, end + 10);
+  if (count > limits.max_entries) return fail("more than " + std::to_string(limits.max_entries) + " entries");
   size_t at = u32(zip, end + 16);
 
-  std::string prefix(dest);
-  if (!prefix.empty() && prefix.back() != '/') prefix += '/';
-  int written = 0;
+  std::vector<Entry> entries;
   for (uint32_t i = 0; i < count; ++i) {
-    if (at + 46 > zip.size() || u32(zip, at) != 0x02014b50u) break;
+    if (at + 46 > zip.size() || u32(zip, at) != 0x02014b50u) return fail("entry " + std::to_string(i) + " cannot be read");
     Entry e;
     const uint32_t made_by = u16(zip, at + 4) >> 8;
     e.method = u16(zip, at + 10);
@@ -127,19 +134,65 @@ int extract_zip(Storage& storage, std::string_view zip_path, std::string_view de
     const size_t skip = name_len + u16(zip, at + 30) + u16(zip, at + 32);
     const uint32_t attr = u32(zip, at + 38);
     e.local = u32(zip, at + 42);
-    if (at + 46 + name_len > zip.size()) break;
+    if (at + 46 + name_len > zip.size()) return fail("entry " + std::to_string(i) + " cannot be read");
     e.name = zip.substr(at + 46, name_len);
     at += 46 + skip;
     // Symbolic links (Unix mode in the external attributes) are not followed.
     e.link = made_by == 3 && ((attr >> 16) & 0170000) == 0120000;
-    if (!safe_zip_entry(e.name) || e.link) continue;
-    if (e.name.back() == '/' || e.name.back() == '\\') {
-      storage.make_folder(prefix + e.name);
-      continue;
-    }
-    std::string out;
-    if (unpack(zip, e, out) && storage.write_text(prefix + e.name, out)) ++written;
+    entries.push_back(std::move(e));
   }
+
+  const std::string staging = std::string(kZipStagingPrefix) + random_suffix();
+  std::vector<std::string> names;  // relative to dest, in archive order
+  std::unordered_set<std::string> seen;
+  std::int64_t total = 0;
+  std::string why;
+  bool ok = true;
+  for (const Entry& e : entries) {
+    std::string name = zip_entry_path(e.name);
+    if (name.empty() || e.link || is_folder_name(e.name)) continue;
+    const auto size = static_cast<std::int64_t>(e.size);
+    total += size;
+    if (size > limits.max_entry_bytes) {
+      why = name + ": larger than " + std::to_string(limits.max_entry_bytes) + " bytes";
+    } else if (total > limits.max_total_bytes) {
+      why = "the archive unpacks to more than " + std::to_string(limits.max_total_bytes) + " bytes";
+    } else if (size > limits.ratio_floor && size > static_cast<std::int64_t>(e.packed) * limits.max_ratio) {
+      why = name + ": packed more than " + std::to_string(limits.max_ratio) + " to 1";
+    } else {
+      std::string out;
+      if (!unpack(zip, e, out)) why = name + ": damaged";
+      else if (!storage.write_text(staging + "/" + name, out)) why = name + ": cannot be written";
+      else if (seen.insert(name).second) names.push_back(std::move(name));
+    }
+    if (!why.empty()) {
+      ok = false;
+      break;
+    }
+  }
+
+  std::string prefix(dest);
+  if (!prefix.empty() && prefix.back() != '/') prefix += '/';
+  int written = 0;
+  if (ok) {
+    for (const auto& name : names) {
+      if (!storage.rename(staging + "/" + name, prefix + name)) {
+        why = name + ": cannot be moved into place";
+        ok = false;
+        break;
+      }
+      ++written;
+    }
+  }
+  if (ok) {
+    for (const Entry& e : entries) {
+      std::string folder = is_folder_name(e.name) ? zip_entry_path(e.name) : "";
+      if (!folder.empty()) storage.make_folder(prefix + folder);
+    }
+  }
+  storage.remove_folder(staging);
+  if (!ok) return fail(why);
+  if (error) error->clear();
   return written;
 }
 
