@@ -76,6 +76,34 @@ test('a touch on a key draws it pressed and starts its sound at the quarter-tone
   await page.close();
 });
 
+test('the sound graph loops the loop region, fades linearly and stops with the de-click ramp', async () => {
+  const page = await mainScreen();
+  const r = await page.evaluate(async () => {
+    const S = MKWeb.sound, id = 4000, sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+    // A sustained sound of the bank, on an id of its own.
+    S.load(id, 'Accordion0');
+    while (S.state(id).status === 'loading') await sleep(20);
+    S.play(id, 9001, true);
+    const inst = S.instances.get(9001), info = S.state(id).info;
+    const loop = {on: inst.src.loop, start: inst.src.loopStart, end: inst.src.loopEnd, info};
+    S.setGain(id, 0, 400);
+    await sleep(200);
+    const mid = S.state(id).node.gain.value;
+    S.setGain(id, 1, 0);
+    S.stop(id);
+    const kept = S.instances.has(9001);
+    await sleep(50);
+    return {loop, mid, kept, ramped: inst.gain.gain.value};
+  });
+  assert.ok(r.loop.on && r.loop.end > r.loop.start && r.loop.start > 0, JSON.stringify(r.loop));
+  assert.ok(Math.abs(r.loop.start - r.loop.info.loopStart) < 1e-6 && Math.abs(r.loop.end - r.loop.info.loopEnd) < 1e-6);
+  // Half way through a 400 ms fade from 1 to 0 (timers are coarse).
+  assert.ok(r.mid > 0.25 && r.mid < 0.75, `gain ${r.mid} half way`);
+  assert.strictEqual(r.kept, false);
+  assert.strictEqual(r.ramped, 0);
+  await page.close();
+});
+
 test('two touches hold two keys, each with its sound', async () => {
   const page = await mainScreen();
   const keys = [0, 4];
@@ -192,4 +220,27 @@ test('Arabic texts are drawn joined and in reading order', async () => {
   assert.ok(result.overlap > 0.9, `the app's text and the browser's own layout differ: ${result.overlap}`);
   assert.ok(result.reversedOverlap < 0.6, `the check cannot tell the order: ${result.reversedOverlap}`);
   await page.close();
+});
+
+test('after the first visit the page starts offline, sounds and all', async () => {
+  const page = await b.openApp(browser, site.url);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await b.waitScreen(page, 'Intro_r');
+  await b.tap(page, ...START);
+  await b.waitScreen(page, 'main_r');
+  await page.waitForFunction(() => MKWeb.sound.sounds.some((s) => s && s.name === 'Piano0' && s.status === 'ready'),
+    null, {timeout: 30000});
+  await page.context().setOffline(true);
+  try {
+    await page.reload();
+    await b.waitScreen(page, 'Intro_r', 60000);
+    await b.tap(page, ...START);
+    await b.waitScreen(page, 'main_r');
+    await page.waitForFunction(() => MKWeb.sound.sounds.some((s) => s && s.name === 'Piano0' && s.status !== 'loading'),
+      null, {timeout: 30000});
+    assert.strictEqual(await page.evaluate(() => MKWeb.sound.sounds.find((s) => s && s.name === 'Piano0').status), 'ready');
+  } finally {
+    await page.context().setOffline(false);
+    await page.close();
+  }
 });
