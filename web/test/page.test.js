@@ -87,18 +87,20 @@ test('the sound graph loops the loop region, fades linearly and stops with the d
     const inst = S.instances.get(9001), info = S.state(id).info;
     const loop = {on: inst.src.loop, start: inst.src.loopStart, end: inst.src.loopEnd, info};
     S.setGain(id, 0, 400);
+    const from = S.ctx.currentTime;
     await sleep(200);
-    const mid = S.state(id).node.gain.value;
+    const mid = S.state(id).node.gain.value, expected = 1 - (S.ctx.currentTime - from) / 0.4;
     S.setGain(id, 1, 0);
     S.stop(id);
     const kept = S.instances.has(9001);
     await sleep(50);
-    return {loop, mid, kept, ramped: inst.gain.gain.value};
+    return {loop, mid, expected, kept, ramped: inst.gain.gain.value};
   });
   assert.ok(r.loop.on && r.loop.end > r.loop.start && r.loop.start > 0, JSON.stringify(r.loop));
   assert.ok(Math.abs(r.loop.start - r.loop.info.loopStart) < 1e-6 && Math.abs(r.loop.end - r.loop.info.loopEnd) < 1e-6);
-  // Half way through a 400 ms fade from 1 to 0 (timers are coarse).
-  assert.ok(r.mid > 0.25 && r.mid < 0.75, `gain ${r.mid} half way`);
+  // Where a linear 400 ms fade from 1 to 0 is by then (within a few
+  // render quanta of 128 frames).
+  assert.ok(r.mid > 0 && r.mid < 1 && Math.abs(r.mid - r.expected) < 0.05, `gain ${r.mid}, expected ${r.expected}`);
   assert.strictEqual(r.kept, false);
   assert.strictEqual(r.ramped, 0);
   await page.close();
