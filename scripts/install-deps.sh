@@ -14,7 +14,7 @@ packages=(
   libopenal-dev
   fonts-noto-core fonts-dejavu-core fontconfig
   xvfb xdotool x11-apps imagemagick xdg-utils libfontconfig-dev
-  emscripten googletest chromium webp
+  emscripten googletest webp
   libcpp-httplib-dev libsqlite3-dev libpqxx-dev libssl-dev postgresql chromium wrk
 )
 # Node.js drives chromium in the review page's test; a machine that has it
