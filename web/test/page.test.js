@@ -13,6 +13,8 @@ const E_TOGGLE = [577, 299];      // the quarter-tone toggle of E
 const RECORD = [750, 360];
 const SAVE = [441, 30];
 const GOTO_MUSIC = [317, 30];
+const GOTO_SING = [1211, 30];
+const REC_RECORD = [552, 332], REC_PLAY = [640, 336], REC_STOP = [725, 332];  // the voice recorder
 const keyCentre = (k) => [3 + 85 * k + 42, 650];
 const keyArea = (k) => [3 + 85 * k + 10, 480, 60, 90];  // below the black keys, above the marks
 // A quarter tone below: the ratio the app gives E with its toggle set.
@@ -244,5 +246,37 @@ test('after the first visit the page starts offline, sounds and all', async () =
   } finally {
     await page.context().setOffline(false);
     await page.close();
+  }
+});
+
+test('the voice recorder records the microphone into its take and plays it back', async () => {
+  // Chromium's own test microphone (a tone), granted without asking.
+  const own = await b.launch(undefined, ['--use-fake-device-for-media-stream', '--use-fake-ui-for-media-stream']);
+  try {
+    const page = await mainScreen(own);
+    await b.tap(page, ...GOTO_SING);
+    await b.waitScreen(page, 'record_r');
+    // The screen's hint comes first, in an HTML dialog read right to left.
+    await page.waitForSelector('#mk-dialog button', {state: 'visible'});
+    assert.strictEqual(await page.evaluate(() => getComputedStyle(document.querySelector('#mk-dialog p')).direction), 'rtl');
+    await page.click('#mk-dialog button');
+    await b.waitFrames(page, 10);
+    await b.tap(page, ...REC_RECORD);
+    await page.waitForTimeout(1500);
+    await b.tap(page, ...REC_STOP);
+    const take = await page.waitForFunction(() => {
+      try { return Array.from(MKWeb.module.FS.readFile('/data/Record_quvitone.wav').slice(0, 4)); } catch (e) { return null; }
+    }, null, {timeout: 10000});
+    const head = await take.jsonValue();
+    const size = await page.evaluate(() => MKWeb.module.FS.stat('/data/Record_quvitone.wav').size);
+    // What the browser records: WebM (EBML) or Ogg.
+    const webm = head.join(',') === '26,69,223,163', ogg = String.fromCharCode(...head) === 'OggS';
+    assert.ok(webm || ogg, `the take starts with ${head}`);
+    assert.ok(size > 1000, `a take of ${size} bytes`);
+    await b.tap(page, ...REC_PLAY);
+    await page.waitForFunction(() => MKWeb.recorder.audio && !MKWeb.recorder.audio.paused, null, {timeout: 10000});
+    await page.close();
+  } finally {
+    await own.close();
   }
 });

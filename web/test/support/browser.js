@@ -17,12 +17,12 @@ function chromiumPath() {
   throw new Error('no chromium on PATH (scripts/install-deps.sh installs it)');
 }
 
-// A browser on a profile folder (a new empty one by default), the view the
-// layout's size with touch. close({keepProfile: true}) leaves the profile for
+// A browser on a profile folder (a new empty one by default) with chromium's
+// extra flags, the view the layout's size with touch. close({keepProfile: true}) leaves the profile for
 // a restart.
-async function launch(profile = fs.mkdtempSync(path.join(os.tmpdir(), 'maqamkeys-chromium-'))) {
+async function launch(profile = fs.mkdtempSync(path.join(os.tmpdir(), 'maqamkeys-chromium-')), extraArgs = []) {
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+    '--disable-background-networking', '--disable-component-update', '--disable-sync', ...extraArgs];
   // Chromium refuses to start as root with its sandbox.
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   const context = await chromium.launchPersistentContext(profile, {executablePath: chromiumPath(), args,
