@@ -63,18 +63,15 @@ test('a touch on a key draws it pressed and starts its sound at the quarter-tone
   const before = await b.pixels(page, ...keyArea(2));
   const logged = await page.evaluate(() => MKWeb.sound.log.length);
   await b.touch(page, 'touchStart', [keyCentre(2)]);
-  await b.waitFrames(page, 3);
-  const after = await b.pixels(page, ...keyArea(2));
+  assert.ok(await b.waitPixels(page, keyArea(2), before) > 8, 'the key does not look pressed');
   await page.screenshot({path: path.join(shots, 'key-pressed.png')});
-  assert.ok(b.difference(before, after) > 8, 'the key does not look pressed');
   const starts = await page.evaluate((n) => MKWeb.sound.log.slice(n), logged);
   const e1 = starts.filter((s) => s.name === 'Piano2');
   assert.strictEqual(e1.length, 1, JSON.stringify(starts));
   assert.ok(Math.abs(e1[0].rate - QUARTER_TONE_DOWN) < 1e-6, `rate ${e1[0].rate}`);
   assert.strictEqual(await page.evaluate(() => MKWeb.sound.ctx.state), 'running');
   await b.touch(page, 'touchEnd', []);
-  await b.waitFrames(page, 3);
-  assert.ok(b.difference(before, await b.pixels(page, ...keyArea(2))) < 2, 'the key stays pressed');
+  assert.ok(await b.waitPixels(page, keyArea(2), before, {threshold: 2, same: true}) < 2, 'the key stays pressed');
   await page.close();
 });
 
@@ -114,9 +111,8 @@ test('two touches hold two keys, each with its sound', async () => {
   const before = await Promise.all(keys.map((k) => b.pixels(page, ...keyArea(k))));
   const logged = await page.evaluate(() => MKWeb.sound.log.length);
   await b.touch(page, 'touchStart', keys.map(keyCentre));
-  await b.waitFrames(page, 5);
   for (const [i, k] of keys.entries())
-    assert.ok(b.difference(before[i], await b.pixels(page, ...keyArea(k))) > 8, `key ${k} does not look pressed`);
+    assert.ok(await b.waitPixels(page, keyArea(k), before[i]) > 8, `key ${k} does not look pressed`);
   const names = await page.evaluate((n) => MKWeb.sound.log.slice(n).map((s) => s.name), logged);
   assert.deepStrictEqual(names.filter((n) => /^Piano\d+$/.test(n)).sort(), ['Piano0', 'Piano4']);
   const sounding = await page.evaluate(() => [...MKWeb.sound.instances.values()].map((i) => MKWeb.sound.sounds[i.id].name));
@@ -130,10 +126,9 @@ test('the computer keyboard plays the keys by position', async () => {
   const before = await b.pixels(page, ...keyArea(1));
   const logged = await page.evaluate(() => MKWeb.sound.log.length);
   await page.keyboard.down('x');  // the second key of the lower letter row: D1
-  await b.waitFrames(page, 3);
+  assert.ok(await b.waitPixels(page, keyArea(1), before) > 8, 'the key does not look pressed');
   const names = await page.evaluate((n) => MKWeb.sound.log.slice(n).map((s) => s.name), logged);
   assert.deepStrictEqual(names.filter((n) => /^Piano\d+$/.test(n)), ['Piano1']);
-  assert.ok(b.difference(before, await b.pixels(page, ...keyArea(1))) > 8, 'the key does not look pressed');
   await page.keyboard.up('x');
   await page.close();
 });

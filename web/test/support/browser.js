@@ -94,6 +94,18 @@ async function pixels(page, x, y, w, h) {
   }, [x, y, w, h]);
 }
 
+// Waits up to `frames` frames for a layout rectangle to differ from
+// `before` by more than `threshold` (or, with `same`, to come back to it).
+async function waitPixels(page, rect, before, {threshold = 8, same = false, frames = 60} = {}) {
+  let d = 0;
+  for (let i = 0; i < frames; i++) {
+    d = difference(before, await pixels(page, ...rect));
+    if (same ? d < threshold : d > threshold) return d;
+    await waitFrames(page, 1);
+  }
+  return d;
+}
+
 // Mean absolute difference of two pixel arrays, 0..255.
 function difference(a, b) {
   let sum = 0;
@@ -101,4 +113,4 @@ function difference(a, b) {
   return sum / a.length;
 }
 
-module.exports = {launch, servePage, openApp, waitFrames, waitScreen, touch, tap, pixels, difference, SITE};
+module.exports = {launch, servePage, openApp, waitFrames, waitScreen, touch, tap, pixels, waitPixels, difference, SITE};
