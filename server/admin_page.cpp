@@ -61,6 +61,25 @@ std::string length_text(double seconds) {
   return std::to_string(s / 60) + ":" + (s % 60 < 10 ? "0" : "") + std::to_string(s % 60);
 }
 
+// Arabic presentation forms (U+FB50..U+FDFF, U+FE70..U+FEFF): a text the
+// app shaped for its own left-to-right drawing.
+bool is_display_text(std::string_view s) {
+  for (size_t i = 0; i + 2 < s.size(); ++i) {
+    auto b = [&](size_t k) { return static_cast<unsigned char>(s[i + k]); };
+    if (b(0) != 0xEF) continue;
+    unsigned cp = ((b(0) & 0x0Fu) << 12) | ((b(1) & 0x3Fu) << 6) | (b(2) & 0x3Fu);
+    if ((cp >= 0xFB50 && cp <= 0xFDFF) || (cp >= 0xFE70 && cp <= 0xFEFF)) return true;
+  }
+  return false;
+}
+
+// A title or performer as the app shows it: a shaped text in its stored
+// (left-to-right) order, any other text in its reading order.
+std::string name_cell(const std::string& text) {
+  return is_display_text(text) ? "<bdo dir=\"ltr\">" + html_escape(text) + "</bdo>"
+                               : "<bdi>" + html_escape(text) + "</bdi>";
+}
+
 }  // namespace
 
 std::string html_escape(std::string_view text) {
@@ -114,11 +133,8 @@ void AdminPage::page(httplib::Response& res, const std::string& note) {
              id + "\"><input type=\"hidden\" name=\"csrf\" value=\"" + csrf + "\"><button type=\"submit\" id=\"" +
              action + "-" + id + "\">" + label + "</button></form>";
     };
-    // Titles and performers are stored as the app draws them (shaped,
-    // left to right), so they are shown in that order too.
-    rows += "<tr id=\"upload-" + id + "\"><td>" + id + "</td><td>" + when(u.received_at) +
-            "</td><td class=\"title\"><bdo dir=\"ltr\">" + html_escape(u.title) + "</bdo></td><td><bdo dir=\"ltr\">" +
-            html_escape(u.performer) + "</bdo></td><td>" + html_escape(u.country) + "</td><td>" +
+    rows += "<tr id=\"upload-" + id + "\"><td>" + id + "</td><td>" + when(u.received_at) + "</td><td class=\"title\">" +
+            name_cell(u.title) + "</td><td>" + name_cell(u.performer) + "</td><td>" + html_escape(u.country) + "</td><td>" +
             html_escape(u.instruments) + "</td><td>" + html_escape(u.maqam) + "</td><td>" + length_text(u.seconds) +
             "</td><td>" + std::to_string(u.presses) + "</td><td>" + html_escape(u.mail) + "</td><td>" +
             button("approve", "Approve") + button("reject", "Reject") + "</td></tr>";
@@ -157,6 +173,10 @@ bool AdminPage::handle(const httplib::Request& req, const std::string& body, htt
     res.set_header("Location", note.empty() ? "/admin" : "/admin?note=" + url_encode(note));
   };
   if (path == "/admin/login" && req.method == "POST") {
+    if (!logins_.take(req.remote_addr)) {
+      login_page(res, 429, "Too many attempts; wait a minute.");
+      return true;
+    }
     auto token = form_field(parse_form(body), "token");
     if (!token || !same_secret(*token, settings_.admin_token)) {
       login_page(res, 403, "Wrong admin token.");

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "server/library.h"
+#include "server/rate_limit.h"
 #include "server/settings.h"
 
 namespace mk::server {
@@ -17,6 +18,10 @@ namespace mk::server {
 class AdminPage {
  public:
   AdminPage(Library& library, const Settings& settings) : library_(library), settings_(settings) {}
+
+  // Sign-in attempts of one address: enough for typing mistakes, too few
+  // to guess a token of 12 characters or more.
+  static constexpr double kLoginsPerMinute = 5, kLoginBurst = 10;
   // true when the path is the page's and the reply was set.
   bool handle(const httplib::Request& req, const std::string& body, httplib::Response& res);
 
@@ -28,6 +33,7 @@ class AdminPage {
 
   Library& library_;
   const Settings& settings_;
+  RateLimit logins_{kLoginsPerMinute, kLoginBurst};
 };
 
 // Text for HTML: & < > " ' escaped.

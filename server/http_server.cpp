@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 #include <signal.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <cstdio>
@@ -25,13 +26,19 @@ namespace {
 constexpr int kReadTimeoutS = 10;
 // A download slower than this per write is dropped too.
 constexpr int kWriteTimeoutS = 30;
-// Requests on one kept-alive connection before it is closed, so that a few
-// clients cannot keep every thread to themselves.
+// Requests on one kept-alive connection before it is closed, and how long
+// an idle one is kept: a connection holds a thread while it is open, and
+// the app sends a request now and then, not a stream of them.
 constexpr size_t kKeepAliveRequests = 100;
 // Types of the web app's files that the HTTP library does not know.
 constexpr std::pair<const char*, const char*> kWebTypes[] = {
     {"wasm", "application/wasm"}, {"data", "application/octet-stream"},
     {"webmanifest", "application/manifest+json"}, {"webp", "image/webp"}, {"ogg", "audio/ogg"}};
+constexpr int kKeepAliveIdleS = 2;
+// Connections waiting to be accepted: the HTTP library listens with a queue
+// of 5, which drops the connections of a burst of clients (they retry a
+// second later); the kernel caps this at net.core.somaxconn.
+constexpr int kListenBacklog = 1024;
 
 thread_local std::chrono::steady_clock::time_point request_start;
 
@@ -71,6 +78,7 @@ int serve(Library& library, const Settings& settings) {
   server.set_read_timeout(kReadTimeoutS, 0);
   server.set_write_timeout(kWriteTimeoutS, 0);
   server.set_keep_alive_max_count(kKeepAliveRequests);
+  server.set_keep_alive_timeout(kKeepAliveIdleS);
   server.set_pre_routing_handler([&](const httplib::Request& req, httplib::Response& res) {
     request_start = std::chrono::steady_clock::now();
     return api.admit(req, res) ? httplib::Server::HandlerResponse::Unhandled : httplib::Server::HandlerResponse::Handled;
@@ -129,6 +137,14 @@ int serve(Library& library, const Settings& settings) {
       if (origin != "*") res.set_header("Vary", "Origin");
     });
   }
+  // The listening socket, to give it a longer queue once it listens. Only
+  // SO_REUSEADDR is set: no second process may bind the same port.
+  int listen_fd = -1;
+  server.set_socket_options([&](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    listen_fd = sock;
+  });
 
   // SIGINT and SIGTERM stop the server from a thread of their own, outside
   // any signal handler.
@@ -150,6 +166,7 @@ int serve(Library& library, const Settings& settings) {
     std::cerr << "cannot listen on " << settings.bind << ":" << settings.port << "\n";
     return 1;
   }
+  if (listen_fd >= 0) ::listen(listen_fd, kListenBacklog);
   if (!settings.port_file.empty()) {
     std::ofstream f(settings.port_file.string() + ".tmp");
     f << port << "\n";

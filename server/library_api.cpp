@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <iostream>
 
 #include "server/form.h"
@@ -40,7 +41,7 @@ std::shared_ptr<const std::string> CollectionCache::get() {
   if (bytes_ && ino_ == static_cast<long long>(st.st_ino) && mtime_ns_ == mtime && size_ == st.st_size) return bytes_;
   // A new build is renamed over the old one: opening the path gives one
   // whole file, old or new.
-  auto bytes = read_file(path_, static_cast<size_t>(kMaxSongNumber) * kMaxSongFileBytes);
+  auto bytes = read_file(path_, kMaxCollectionBytes);
   if (!bytes) return bytes_;
   bytes_ = std::make_shared<const std::string>(std::move(*bytes));
   ino_ = static_cast<long long>(st.st_ino);
@@ -108,6 +109,11 @@ bool LibraryApi::handle(const httplib::Request& req, const std::string& body, ht
   const std::string path = library_path(req.path);
   const bool get = req.method == "GET" || req.method == "HEAD";
   const bool post = req.method == "POST";
+  // An access value in the query is checked too, whatever the request.
+  if (req.has_param("hash") && !same_secret(req.get_param_value("hash"), settings_.access_value)) {
+    reply(res, 403, "wrong access value");
+    return true;
+  }
   if (path == "/quvinet/lastmm.php" && get) {
     reply(res, 200, library_.store().stamp());
     return true;
@@ -216,7 +222,8 @@ void LibraryApi::upload(const httplib::Request& req, const std::string& body, ht
     reply(res, 400, "0 no song file in the body (string=...)");
     return;
   }
-  if (name.size() > kMaxUploadNameBytes || !valid_utf8(name)) {
+  bool plain = std::none_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+  if (name.size() > kMaxUploadNameBytes || !valid_utf8(name) || !plain) {
     reply(res, 400, "0 the upload name is too long or not text");
     return;
   }

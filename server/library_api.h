@@ -27,6 +27,11 @@ inline constexpr size_t kMaxUploadBodyBytes = (kMaxSongFileBytes + 2) / 3 * 4 + 
 // The upload name the app sends: a number, the time and ".ini".
 inline constexpr size_t kMaxUploadNameBytes = 100;
 
+// The packed collection is the server's own file; past this it is not read
+// into memory (the most songs of the largest size, compressed, stay far
+// below it).
+inline constexpr size_t kMaxCollectionBytes = size_t{4} << 30;
+
 // The collection file as served: read once per change of the file on disk,
 // then shared by every download in flight.
 class CollectionCache {

@@ -8,9 +8,10 @@ namespace mk::server {
 
 namespace {
 
-// Two transactions that collide (two processes publishing at once) are run
-// again this many times before the error is reported.
-constexpr int kSerializationRetries = 5;
+// A transaction the server rolled back to resolve a conflict (a deadlock,
+// a serialization failure) is run again this many times before the error is
+// reported.
+constexpr int kConflictRetries = 5;
 
 class PostgresSql : public Sql {
  public:
@@ -62,12 +63,9 @@ class PostgresDatabase : public Database {
         w.commit();
         give(std::move(conn));
         return;
-      } catch (const pqxx::serialization_failure&) {
+      } catch (const pqxx::transaction_rollback& e) {
         give(std::move(conn));
-        if (attempt + 1 >= kSerializationRetries) throw;
-      } catch (const pqxx::unique_violation&) {
-        give(std::move(conn));
-        if (attempt + 1 >= kSerializationRetries) throw;
+        if (attempt + 1 >= kConflictRetries) throw DatabaseError(std::string("postgresql: ") + e.what());
       } catch (const pqxx::broken_connection& e) {
         std::lock_guard lock(mutex_);
         --open_;

@@ -104,7 +104,7 @@ fs::path home_folder(const char* xdg, const char* fallback) {
 
 }  // namespace
 
-const char* const kSettingsHelp = R"(settings (also in the settings file, section [server], without the dashes):
+const char* const kSettingsHelp = R"(settings (also in the settings file, section [server], as port = 8377, likes_per_minute = 60 ...):
   --config FILE            the settings file (default: $XDG_CONFIG_HOME/maqamkeys-server/server.ini)
   --bind ADDRESS           the address to listen on (127.0.0.1)
   --port N                 the port (8377; 0 picks a free one)
@@ -114,7 +114,7 @@ const char* const kSettingsHelp = R"(settings (also in the settings file, sectio
   --admin-token TEXT       the password of the review page /admin (none: the page is off)
   --likes-per-minute N     likes of one address a minute (60; 0 no limit), --like-burst N (30)
   --uploads-per-hour N     uploads of one address an hour (10; 0 no limit), --upload-burst N (3)
-  --threads N              requests served at once (16)
+  --threads N              connections served at once, and the most database connections (64)
   --port-file FILE         write the port into FILE once listening
   --web-root DIR           serve the web app of DIR (scripts/web.sh builds it) at /web/
   --cors-origin ORIGIN     let a page of ORIGIN (or *) read the replies, for the web app served elsewhere
@@ -153,6 +153,9 @@ std::string read_settings(std::vector<std::string>& args, Settings& s) {
   }
   args = std::move(rest);
   if (s.data.empty()) s.data = default_data_folder();
+  // The access value travels in every app's requests; the page that
+  // publishes songs needs a secret of its own.
+  if (!s.admin_token.empty() && s.admin_token == s.access_value) return "admin_token must differ from access_value";
   return "";
 }
 

@@ -21,7 +21,7 @@ struct Settings {
   double like_burst = 30;               // like_burst
   double uploads_per_hour = 10;         // uploads_per_hour: uploads of one address (0: no limit)
   double upload_burst = 3;              // upload_burst
-  int threads = 16;                     // threads: requests served at once
+  int threads = 64;                     // threads: connections served at once (and database connections)
   std::filesystem::path port_file;      // port_file: where the port is written once listening
   std::filesystem::path web_root;       // web_root: the web app's folder, served at /web/ ("" none)
   std::string cors_origin;              // cors_origin: a page's origin allowed to read the replies ("" none)

@@ -131,6 +131,8 @@ TEST_F(ServerApi, AWrongAccessValueIsRefusedAndChangesNothing) {
   EXPECT_EQ(like("/quvinet/db/addscorequvi0.php", 1, "123456"), 403);
   auto r = post("/quvinet/db/addscorequvi0.php", "name=1");
   EXPECT_EQ(r->status, 403);
+  EXPECT_EQ(server.client().Get("/quvinet/lastmm.php?hash=1")->status, 403);
+  EXPECT_EQ(server.client().Get("/quvinet/lastmm.php?hash=12345")->status, 200);
   EXPECT_EQ(counts(0, 2), "200 0,0__");
   EXPECT_EQ(server.log().find("12345"), std::string::npos) << "the access value is never logged";
 }
@@ -247,6 +249,29 @@ TEST_F(ServerApi, AnExistingCollectionIsImportedWithItsOlderFormatSongs) {
   std::ofstream(zip_path, std::ios::binary) << "not a zip";
   EXPECT_NE(server.command({"import-collection", zip_path.string()}).code, 0);
   EXPECT_EQ(counts(1, 7), "200 0,0,0,0,0,0,0__");
+}
+
+TEST_F(ServerApi, TwoServerProcessesShareTheDatabaseAndTheDataFolder) {
+  ServerProcess second(server, "second");
+  std::vector<std::thread> likers;
+  for (int port : {server.port(), second.port()})
+    likers.emplace_back([port] {
+      httplib::Client c("127.0.0.1", port);
+      for (int i = 0; i < 50; ++i)
+        c.Post("/quvinet/db/addscorequvi0.php", "name=1&hash=12345", "application/x-www-form-urlencoded");
+    });
+  for (auto& t : likers) t.join();
+  EXPECT_EQ(counts(0, 1), "200 100,__");
+  // A song published through one is in the other's collection at once.
+  ASSERT_EQ(second.client()
+                .Post("/quvinet/songs/bintofile.php?", "string=" + encode_base64(builtin_song(1)) + "&name=1.ini",
+                      "application/x-www-form-urlencoded")
+                ->body,
+            "1");
+  ASSERT_EQ(second.command({"review", "approve", "1"}).code, 0);
+  auto names = zip_names(server.client().Get("/quvinet/update102.zip")->body);
+  EXPECT_NE(std::find(names.begin(), names.end(), "shareFile1/arb/1.ini"), names.end());
+  EXPECT_EQ(server.client().Get("/quvinet/lastmm.php")->body, second.client().Get("/quvinet/lastmm.php")->body);
 }
 
 class ServerLimits : public ::testing::Test {

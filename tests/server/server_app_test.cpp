@@ -159,6 +159,20 @@ TEST_F(ServerApp, ARecordedSongIsUploadedReviewedAndListedByTheNextUpdate) {
   EXPECT_NE(song.find("Music country=3"), std::string::npos) << song;
 }
 
+TEST_F(ServerApp, TheVoiceRecorderShowsTheSungTextOfTheOpenedSong) {
+  ASSERT_EQ(upload(builtin_song(1)), "1");
+  publish_upload(1);
+  fs::path txt = storage_ / "text.txt";
+  std::ofstream(txt) << "abcba\nxyzyx\n";  // read the same both ways, whatever the drawing order
+  ASSERT_EQ(server.command({"text", "add", "1", txt.string()}).code, 0);
+  // Open song 1 from the list (its title), then the voice recorder.
+  std::string out = run(update_script() + "frames 20\n" + tap("900 229") + "frames 10\ndump num0\ngoto record_r\nframes 40\ndrawn\n");
+  EXPECT_NE(out.find("{\"num0\":1}"), std::string::npos) << out;
+  EXPECT_NE(out.find("\"text\":\"abcba\""), std::string::npos) << out;
+  EXPECT_NE(out.find("\"text\":\"xyzyx\""), std::string::npos) << out;
+  EXPECT_NE(server.log().find("GET /quvinet/txtrecordaudio0/1.txt 200"), std::string::npos);
+}
+
 TEST_F(ServerApp, AWrongAccessValueGetsNoCountsAndChangesNone) {
   ASSERT_EQ(upload(builtin_song(1)), "1");
   publish_upload(1);

@@ -98,10 +98,16 @@ ServerProcess::ServerProcess(std::vector<std::string> extra) : extra_(std::move(
   start();
 }
 
+ServerProcess::ServerProcess(const ServerProcess& shared, const std::string& name)
+    : dir_(shared.dir_), data_(shared.data_), database_(shared.database_), extra_(shared.extra_), name_(name),
+      owns_dir_(false) {
+  start();
+}
+
 ServerProcess::~ServerProcess() {
   stop();
   std::error_code ec;
-  fs::remove_all(dir_, ec);
+  if (owns_dir_) fs::remove_all(dir_, ec);
 }
 
 std::vector<std::string> ServerProcess::settings() const {
@@ -116,11 +122,11 @@ std::vector<std::string> ServerProcess::settings() const {
 
 void ServerProcess::start() {
   std::ofstream(dir_ / "none.ini") << "[server]\n";
-  fs::path port_file = dir_ / "port";
+  fs::path port_file = dir_ / (name_ + ".port");
   fs::remove(port_file);
   std::vector<std::string> args = {MK_SERVER_BIN, "serve", "--port", "0", "--port-file", port_file.string()};
   for (const auto& s : settings()) args.push_back(s);
-  pid_ = spawn(args, dir_ / "server.log");
+  pid_ = spawn(args, dir_ / (name_ + ".log"));
   for (int i = 0; i < 1000 && !fs::exists(port_file); ++i) {
     int status = 0;
     if (waitpid(pid_, &status, WNOHANG) == pid_) {
@@ -148,7 +154,7 @@ httplib::Client ServerProcess::client() const {
   return c;
 }
 
-std::string ServerProcess::log() const { return slurp(dir_ / "server.log"); }
+std::string ServerProcess::log() const { return slurp(dir_ / (name_ + ".log")); }
 
 ProcessResult ServerProcess::command(std::vector<std::string> args) const {
   args.insert(args.begin(), MK_SERVER_BIN);

@@ -23,8 +23,10 @@ class ServerProcess {
  public:
   // extra: more settings options ("--admin-token", "...").
   explicit ServerProcess(std::vector<std::string> extra = {});
+  // A second server process on the same data folder and database, on a
+  // port of its own.
+  ServerProcess(const ServerProcess& shared, const std::string& name);
   ~ServerProcess();
-  ServerProcess(const ServerProcess&) = delete;
   ServerProcess& operator=(const ServerProcess&) = delete;
 
   void start();
@@ -47,6 +49,8 @@ class ServerProcess {
   std::filesystem::path dir_, data_;
   std::string database_;
   std::vector<std::string> extra_;
+  std::string name_ = "server";
+  bool owns_dir_ = true;
   pid_t pid_ = -1;
   int port_ = 0;
 };

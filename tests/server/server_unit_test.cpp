@@ -113,7 +113,8 @@ TEST(ServerSettings, FileThenOptions) {
   EXPECT_EQ(s.admin_token, "abcdefghijklmn");
   EXPECT_EQ(s.data, "/d");
   for (std::vector<std::string> bad : {std::vector<std::string>{"--port", "70000"}, {"--admin-token", "short"}, {"--port"},
-                                       {"--config", (dir / "missing.ini").string()}}) {
+                                       {"--config", (dir / "missing.ini").string()},
+                                       {"--access-value", "123456789012345", "--admin-token", "123456789012345"}}) {
     Settings t;
     EXPECT_NE(read_settings(bad, t), "") << bad[0];
   }

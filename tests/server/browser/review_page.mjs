@@ -84,7 +84,8 @@ try {
   const title = execFileSync('sed', ['-n', 's/^Music Name=//p', songFile]).toString().trim();
   expect(text.includes(title), 'with its title');
   expect(text.includes('Aud') && text.includes('Rast'), 'its instrument and maqam');
-  await page.screenshot({ path: join(dir, 'review.png') });
+  // MK_REVIEW_SCREENSHOT=FILE keeps a picture of the page.
+  if (process.env.MK_REVIEW_SCREENSHOT) await page.screenshot({ path: process.env.MK_REVIEW_SCREENSHOT, fullPage: true });
 
   // A form sent from elsewhere, without the page's form value, does nothing.
   const forged = await fetch(base + '/admin/approve', {
