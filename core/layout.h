@@ -273,9 +273,14 @@ constexpr Rect kPlay{30, 56, 105, 29};   // notat2_play: 0 halted, 1 scrolling
 constexpr Rect kStop{135, 56, 105, 34};  // notat2_stop
 constexpr Rect kShare{1100, 40, 160, 50};  // btn_share
 constexpr Rect kBack{920, 40, 160, 50};
-constexpr Rect kTitleText{320, 20, 580, 50};
+constexpr Rect kTitleText{385, 20, 515, 50};
 constexpr Rect kPaper{0, 150, 1280, 220};  // where the strips scroll
-constexpr Rect kReplay{180, 2, 52, 52};  // Object170replaynotat: btn_play_small
+// Object170replaynotat (btn_play_small): right of the speed controls, left
+// of the song's name, clear of every other control and label.
+constexpr Rect kReplay{320, 24, 52, 52};
+// Labels printed on the background: the screen's name and the speed's.
+constexpr Rect kScreenLabel{30, 10, 160, 40};
+constexpr Rect kSpeedLabel{196, 14, 60, 28};
 }  // namespace sheet
 
 // ---- Training view: transport centres fixed by the app ----

@@ -7,6 +7,7 @@
 
 #include "core/layout.h"
 #include "core/navigation.h"
+#include "core/state_line.h"
 #include "performance/grid.h"
 #include "platform/ini.h"
 #include "platform/zip.h"
@@ -24,6 +25,10 @@ namespace {
 constexpr int kLikeTimer = 0, kDownloadTimer = 1, kInstallTimer = 2, kSheetOpenTimer = 3, kSheetCloseTimer = 4;
 constexpr int kInstallFirstFrames = 50, kInstallRetryFrames = 20;
 constexpr int kSheetOpenFrames = 11, kSheetCloseFrames = 55;
+// Failures in a row after which the screen says that the server cannot be
+// reached or the download keeps failing (the retries go on): a few, so that
+// one lost reply says nothing, and well under a second of retries.
+constexpr int kFailuresShown = 3;
 // Where a downloaded online collection is unpacked before it replaces the
 // page's folder.
 constexpr const char* kStaging = "update102_unpack";
@@ -102,6 +107,7 @@ void update_o::released_on(int, const TouchPoint&) {
   if (auto* c = cancel()) c->visible = true;
   if (app.storage().exists(kOnlineZip)) app.storage().remove(kOnlineZip);
   aa = "please wait. Check for update";
+  download_failures_ = 0;
   updating_ = true;
   downloaded_ = false;
   set_timer(kDownloadTimer, 1);
@@ -187,9 +193,11 @@ void update_o::async(const AsyncEvent& e) {
   if (e.handle == kNoHandle) return;
   if (e.kind == AsyncKind::http && e.handle == post) {
     if (!e.completed || e.status != 200 || !store_like_counts(app, e.body)) {
+      ++like_failures_;
       set_timer(kLikeTimer, 1);
       return;
     }
+    like_failures_ = 0;
     // The reply closes the overlay of the update it follows; it leaves an
     // update still downloading and a sheet download alone.
     if (pausescreen == 1 && !updating_) close_overlay();
@@ -202,12 +210,17 @@ void update_o::async(const AsyncEvent& e) {
   if (e.kind != AsyncKind::download) return;
   if (e.handle == file) {
     if (!e.finished) {
+      if (e.bytes > 0) download_failures_ = 0;
       sts = percent(e.bytes, e.total);
     } else if (e.completed) {
+      download_failures_ = 0;
       sts = "100%";
       downloaded_ = true;
       set_timer(kInstallTimer, 1);
     } else {
+      if (++download_failures_ >= kFailuresShown)
+        sts = in_app_language(app, "التنزيل يفشل، نعيد المحاولة (إلغاء للتوقف)",
+                              "The download keeps failing; trying again (Cancel stops)");
       set_timer(kDownloadTimer, 1);
     }
   } else if (e.handle == filenotat2) {
@@ -255,6 +268,20 @@ void update_o::draw() {
   d.picture(d.sprite(lay::kBottom[1].sprite), lay::kBottom[1].r.x, lay::kBottom[1].r.y, mode);
   Button::draw();
   if (page_of(app) == 1 && app.lastmm == 1) d.picture(badge_, area.right() - 26, area.y);
+
+  // The list area says why it is empty or not up to date.
+  const float lx = static_cast<float>(lay::kList.cx()), ly = static_cast<float>(lay::kList.cy());
+  if (like_failures_ >= kFailuresShown) {
+    draw_state_line(app, "تعذر الوصول إلى خادم المكتبة، نعيد المحاولة",
+                    "The library server cannot be reached; trying again",
+                    lx, gridd.empty() ? ly : static_cast<float>(lay::kList.bottom()) - 14);
+  } else if (gridd.empty()) {
+    if (page_of(app) == 1)
+      draw_state_line(app, "لا توجد أغاني بعد: زر التحديث ينزل مجموعة المكتبة",
+                      "No songs yet: the update button downloads the library's collection", lx, ly);
+    else
+      draw_state_line(app, "لا توجد أغنية في هذه القائمة", "No song in this list", lx, ly);
+  }
 
   // The waiting overlay.
   if (pausescreen == 1 || pausescreen == 3) {

@@ -54,6 +54,8 @@ class update_o : public Button {
   bool updating_ = false;     // an update's download or install is pending
   bool downloaded_ = false;   // its file is complete and not yet installed
   LabRow sheet_row_;          // the song whose sheet is being fetched
+  int like_failures_ = 0;     // like-count requests failed in a row
+  int download_failures_ = 0; // update downloads failed in a row
   PictureId badge_ = kNoPicture;
 };
 

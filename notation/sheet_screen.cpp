@@ -9,6 +9,7 @@
 #include "core/layout.h"
 #include "core/main_screen.h"
 #include "core/navigation.h"
+#include "core/state_line.h"
 #include "performance/player.h"
 #include "tuning/main_controls.h"
 #include "tuning/quarter_tone_toggles.h"
@@ -127,6 +128,11 @@ void main_draw_notat2::draw() {
   st.xscale = st.yscale = static_cast<float>(V::kScale);
   d.picture(notatpaper, static_cast<float>(-tttt), static_cast<float>(V::kStripY), st);
   d.picture(notatpaper1, static_cast<float>(stpaper2 - tttt), static_cast<float>(V::kStripY), st);
+  if (notatpaper == kNoPicture)
+    draw_state_line(app, "لا توجد نوتة لهذه الأغنية: نزلها في المكتبة بزر النوتة",
+                    "No sheet for this song: download it in the library with the sheet button",
+                    static_cast<float>(L::kPaper.cx()), static_cast<float>(L::kPaper.cy()), 900,
+                    Color{70, 50, 35, 255});
   draw_mkam_picture(app);
   draw_key_labels(app);
 }

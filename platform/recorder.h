@@ -12,6 +12,9 @@ class Recorder {
   // The storage folder in which recordings are kept ("" for the root).
   virtual std::string folder() const = 0;
   virtual bool has_microphone_permission() = 0;
+  // Whether a microphone is there to record from (true when it cannot be
+  // told).
+  virtual bool has_microphone() { return true; }
   virtual void request_microphone_permission() = 0;
   // Starts recording into the storage file `path`; false when it cannot.
   virtual bool start(const std::string& path) = 0;

@@ -6,6 +6,7 @@
 
 #include "core/layout.h"
 #include "core/navigation.h"
+#include "core/state_line.h"
 #include "performance/grid.h"
 #include "platform/storage.h"
 #include "storage/playlist.h"
@@ -109,6 +110,13 @@ void load_music::draw() {
 
 void draw_song_grid(App& app) {
   Draw& d = app.draw();
+  if (app.listnumber <= 0) {
+    const Rect first = layout::song_list::cell(0, 0), last = layout::song_list::cell(kRows - 1, kCols - 1);
+    draw_state_line(app, "لا توجد أغاني محفوظة بعد: سجل على لوحة المفاتيح ثم احفظ",
+                    "No saved songs yet: record on the keyboard, then save",
+                    static_cast<float>((first.x + last.right()) / 2),
+                    static_cast<float>((first.y + last.bottom()) / 2));
+  }
   // Light on the cells' dark wood: the position in the cell's corner tab,
   // the name in the middle.
   TextStyle number;

@@ -4,6 +4,7 @@
 
 #include "core/keyboard.h"
 #include "core/layout.h"
+#include "core/state_line.h"
 #include "instruments/voices.h"
 #include "performance/player.h"
 #include "platform/ini.h"
@@ -137,13 +138,22 @@ void mysongs_o::draw() {
   name.color = colors::white;
   name.halign = HAlign::center;
   name.valign = VAlign::middle;
+  bool any = false;
   for (int n = 0; n < kTakeSlots; ++n) {
     const std::string& s = str[static_cast<size_t>(n)];
     if (s.empty()) continue;
+    any = true;
     const Rect b = layout::voice::take(n);
     if (PLAY == 1 && n == PLAYsel) d.picture(hi_, static_cast<float>(b.x), static_cast<float>(b.y));
     name.wrap_width = static_cast<float>(b.w - 16);
     d.text(s, static_cast<float>(b.cx()), static_cast<float>(b.cy()), name);
+  }
+  if (!any) {
+    const Rect first = layout::voice::take(0), last = layout::voice::take(kTakeSlots - 1);
+    draw_state_line(app, "لا توجد تسجيلات بعد: سجل صوتك على شاشة التسجيل ثم احفظه",
+                    "No takes yet: record your voice on the recorder screen, then save it",
+                    static_cast<float>((first.x + last.right()) / 2),
+                    static_cast<float>((first.y + last.bottom()) / 2));
   }
   d.picture(stop_, static_cast<float>(layout::voice::kTakesStop.x), static_cast<float>(layout::voice::kTakesStop.y));
   d.picture(delete_, static_cast<float>(layout::voice::kTakesDelete.x),

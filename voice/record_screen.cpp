@@ -125,10 +125,18 @@ void record_o::record_button() {
     VoiceRecordStop_(app, REC);
     return;
   }
+  const char* no_mic = app.lang == 2 ? kNoMicrophoneArabic : kNoMicrophoneEnglish;
+  if (!app.pf.recorder.has_microphone()) {
+    // Nothing to record from: said before anything starts.
+    app.pf.dialogs.message(no_mic);
+    return;
+  }
   REC = 1;
   if (!app.pf.recorder.start(service_path(app, kCurrentTake))) {
-    // The service could not start: recording stays off, the song still plays.
+    // The service could not start: recording stays off, and says so; the
+    // song still plays.
     REC = 0;
+    app.pf.dialogs.message(no_mic);
   } else if (is_ios(app)) {
     // iOS keeps the service's folder for finding, copying and deleting takes.
     IniFile ini(app.storage(), kRecordFolderFile);

@@ -21,6 +21,9 @@ inline constexpr size_t kMaxTakeNameBytes = 200;
 
 inline constexpr const char* kRecordFirst = "يجب ان تسجل اغنية اولا!";
 inline constexpr const char* kFileNotExist = "file not exist";
+// Said before a recording would start without a microphone to record from.
+inline constexpr const char* kNoMicrophoneArabic = "لا يوجد ميكروفون: لا يمكن التسجيل";
+inline constexpr const char* kNoMicrophoneEnglish = "No microphone: nothing can be recorded";
 
 // "sndquvitone<n>.wav": the file of take slot n.
 std::string take_file(int slot);

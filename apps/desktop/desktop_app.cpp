@@ -7,6 +7,7 @@
 #include <iostream>
 #include <memory>
 
+#include "apps/desktop/asset_check.h"
 #include "apps/desktop/desktop_sound.h"
 #include "apps/desktop/paths.h"
 #include "apps/desktop/settings_file.h"
@@ -77,6 +78,7 @@ int run_desktop(const Options& o, std::ostream& out, std::ostream& err) {
   ss.bank_cache = cache;
   ss.shipped = assets / "sounds";
   ss.silent = o.silent;
+  ss.buffer_frames = o.audio_buffer;
   DesktopSound sound(ss, sound_clock);
 
   sdl::HostOptions ho;
@@ -95,14 +97,26 @@ int run_desktop(const Options& o, std::ostream& out, std::ostream& err) {
   }
   host->platform().log("sound: " + sound.description());
   sound.log = host->platform().log;
-  // While the sound bank renders, a thin bar at the bottom shows how far.
-  host->overlay = [&sound](sdl::SdlDraw& d) {
+  const std::string no_pictures = missing_pictures(assets);
+  if (!no_pictures.empty()) err << "maqamkeys: " << no_pictures << "\n";
+  // While the sound bank renders, a thin bar at the bottom shows how far;
+  // without pictures, a line at the top says why the screen is blank.
+  host->overlay = [&sound, no_pictures](sdl::SdlDraw& d) {
+    if (!no_pictures.empty()) {
+      TextStyle ts;
+      ts.color = Color{240, 200, 90, 255};
+      ts.scale = 0.8f;
+      ts.halign = HAlign::center;
+      ts.wrap_width = 1200;
+      d.text(no_pictures, 640, 300, ts);
+    }
     if (!sound.rendering()) return;
     const Rect bar{340, 690, 600, 6};
     d.fill_rect({bar.x - 1, bar.y - 1, bar.w + 2, bar.h + 2}, Color{0, 0, 0, 160});
     d.fill_rect({bar.x, bar.y, bar.w * sound.render_progress(), bar.h}, Color{230, 190, 90, 230});
   };
   auto app = std::make_unique<App>(host->platform(), host->runtime());
+  app->play_on_arrival = o.notes_on_arrival;
 
   std::string target = o.stats && o.goto_screen.empty() ? screens::main : o.goto_screen;
   bool went = target.empty();

@@ -23,7 +23,9 @@ DesktopSound::DesktopSound(const SoundSettings& settings, const Clock& clock) {
     auto engine = std::make_unique<SamplerSound>(SamplerSettings{}, SampleLocator(folders).source());
     auto output = std::make_unique<SdlAudioOutput>();
     std::string error;
-    if (output->open(*engine, {}, &error)) {
+    AudioOutputSettings as;
+    as.buffer_frames = settings.buffer_frames;
+    if (output->open(*engine, as, &error)) {
       engine_ = std::move(engine);
       output_ = std::move(output);
       description_ = "sampler on the audio device, " + std::to_string(output_->rate()) + " Hz, " +
@@ -48,7 +50,7 @@ DesktopSound::DesktopSound(const SoundSettings& settings, const Clock& clock) {
 #endif
       return;
     }
-    description_ = "silent (" + error + ")";
+    description_ = "silent, no audio device could be opened (" + error + ")";
   } else {
     description_ = "silent";
   }

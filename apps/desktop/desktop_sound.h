@@ -37,6 +37,7 @@ struct SoundSettings {
   std::filesystem::path shipped;       // the shipped sounds
   bool silent = false;
   bool render_bank = true;             // render a missing or stale bank
+  int buffer_frames = 128;             // asked of the audio device
 };
 
 class DesktopSound {

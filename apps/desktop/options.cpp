@@ -57,6 +57,10 @@ Window:
   --software                draw with SDL's software renderer
   --font FILE               a font file to prefer for texts
   --silent                  no sound output (and no sound bank rendering)
+  --audio-buffer FRAMES     the audio device's buffer, 64 to 4096 frames
+                            (default 128; the device may grant another)
+  --notes-in-frames         start a pressed key's note in the next frame
+                            rather than when the press arrives
 
 Playing:
   --instrument NAME         start with this main instrument instead of the
@@ -136,7 +140,7 @@ Parse parse_options(const std::vector<std::string>& args, Options& o, std::strin
     }
     if (done) continue;
     if (has_value && (a == "--fullscreen" || a == "--software" || a == "--stats" ||
-                      a == "--silent" || a == "--render-bank")) {
+                      a == "--silent" || a == "--render-bank" || a == "--notes-in-frames")) {
       error = a + " takes no value";
       return Parse::error;
     }
@@ -150,6 +154,19 @@ Parse parse_options(const std::vector<std::string>& args, Options& o, std::strin
       o.silent = true;
     } else if (a == "--render-bank") {
       o.render_bank = true;
+    } else if (a == "--notes-in-frames") {
+      o.notes_on_arrival = false;
+    } else if (a == "--audio-buffer") {
+      std::string s;
+      if (!take(s)) return Parse::error;
+      long long n = 0;
+      // Below 64 frames the callback's own cost is too near the buffer's
+      // time; above 4096 (85 ms) the keyboard is no longer playable.
+      if (!parse_int(s, n) || n < 64 || n > 4096) {
+        error = "--audio-buffer wants 64 to 4096 frames: " + s;
+        return Parse::error;
+      }
+      o.audio_buffer = static_cast<int>(n);
     } else if (a == "--size") {
       std::string s;
       if (!take(s)) return Parse::error;

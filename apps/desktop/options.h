@@ -26,6 +26,10 @@ struct Options {
   long long frames = -1;       // run this many frames, then quit
   std::string screenshot;      // with frames: the last frame as PNG
   bool stats = false;
+  // Low latency: the audio device's buffer asked for, in frames, and whether
+  // a press starts its note when it arrives (off: in the next frame).
+  int audio_buffer = 128;
+  bool notes_on_arrival = true;
   std::string headless_script; // run the scenario runner instead
 };
 

@@ -1,6 +1,7 @@
 #include "platform/audio/sdl_audio_output.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 
@@ -8,10 +9,32 @@
 
 namespace mk {
 
+namespace {
+
+void alsa_quiet(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA's library writes its own lines to standard error for every device it
+// cannot find (a machine without a sound card prints eight of them); the
+// app says in one line of its own that it runs silent. SDL loads ALSA at run
+// time, so its error handler is set through the same loaded library.
+void quiet_alsa() {
+  void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_NOLOAD);
+  if (!alsa) alsa = dlopen("libasound.so.2", RTLD_NOW);
+  if (!alsa) return;
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+    set(&alsa_quiet);
+  // The library stays loaded: SDL uses it, and the handler lives in it.
+}
+
+}  // namespace
+
 bool SdlAudioOutput::open(SamplerSound& engine,
                           const AudioOutputSettings& settings,
                           std::string* error) {
   close();
+  quiet_alsa();
   if (!SDL_WasInit(SDL_INIT_AUDIO)) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       if (error) *error = std::string("SDL audio: ") + SDL_GetError();

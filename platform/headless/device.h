@@ -44,6 +44,7 @@ class HeadlessRecorder : public Recorder {
   explicit HeadlessRecorder(Storage& storage) : storage_(storage) {}
   std::string folder() const override { return ""; }
   bool has_microphone_permission() override { return mic_permission; }
+  bool has_microphone() override { return microphone; }
   void request_microphone_permission() override { mic_requested = true; }
   bool start(const std::string& path) override;
   void stop() override;
@@ -53,6 +54,7 @@ class HeadlessRecorder : public Recorder {
   bool playing() const override { return !playing_path.empty(); }
 
   bool mic_permission = true;
+  bool microphone = true;  // false: a device without one
   bool mic_requested = false;
   std::string recording_path, playing_path;
 

@@ -25,6 +25,10 @@ const char* kNo = "\u0644\u0627";                            // "No"
 
 bool inside(const Rect& r, float x, float y) { return r.contains(x, y); }
 
+// The buttons speak the app's language (Arabic), which reads right to left:
+// they keep their places in every dialog, whatever the prompt's language.
+constexpr bool kButtonsRightToLeft = true;
+
 }  // namespace
 
 Handle SdlDialogs::add(Type type, const std::string& text, const std::string& def) {
@@ -98,22 +102,21 @@ void SdlDialogs::cancel() {
   }
 }
 
-// The confirming button stands on the reading side's end: right for a left
-// to right prompt, left for a right to left one.
+// The confirming button stands at the end of the buttons' reading order:
+// on the left, as the app's language reads right to left.
 Rect SdlDialogs::confirm_button() const {
   if (open_.empty()) return {};
   const Open& d = open_.front();
   if (d.type == Type::message)
     return {kPanel.x + (kPanel.w - kButtonW) / 2, kButtonY, kButtonW, kButtonH};
   float left = kPanel.x + kPad, right = kPanel.x + kPanel.w - kPad - kButtonW;
-  return {d.rtl ? left : right, kButtonY, kButtonW, kButtonH};
+  return {kButtonsRightToLeft ? left : right, kButtonY, kButtonW, kButtonH};
 }
 
 Rect SdlDialogs::other_button() const {
   if (open_.empty() || open_.front().type == Type::message) return {};
-  const Open& d = open_.front();
   float left = kPanel.x + kPad, right = kPanel.x + kPanel.w - kPad - kButtonW;
-  return {d.rtl ? right : left, kButtonY, kButtonW, kButtonH};
+  return {kButtonsRightToLeft ? right : left, kButtonY, kButtonW, kButtonH};
 }
 
 bool SdlDialogs::press_at(float x, float y) {

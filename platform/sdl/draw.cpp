@@ -26,6 +26,14 @@ namespace {
 
 float f32(double v) { return static_cast<float>(v); }
 
+// The whole pixels a drawing at (x, y, w, h) may touch, a pixel more on
+// each side for filtering and rounding.
+SDL_Rect pixel_bounds(float x, float y, float w, float h) {
+  const int x0 = static_cast<int>(std::floor(x)) - 1, y0 = static_cast<int>(std::floor(y)) - 1;
+  const int x1 = static_cast<int>(std::ceil(x + w)) + 1, y1 = static_cast<int>(std::ceil(y + h)) + 1;
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
 Uint8 to_byte(float f) { return static_cast<Uint8>(std::lround(std::clamp(f, 0.0f, 1.0f) * 255)); }
 
 // Decoded pixels in the one format the scaler and the textures share.
@@ -59,7 +67,13 @@ SDL_Texture* make_texture(SDL_Renderer* r, SDL_Surface* s) {
 }  // namespace
 
 SdlDraw::SdlDraw(SDL_Renderer* renderer, fs::path app_files)
-    : renderer_(renderer), app_files_(std::move(app_files)), text_(renderer) {}
+    : renderer_(renderer), app_files_(std::move(app_files)), text_(renderer) {
+  // The software renderer draws into the window's own pixels, which stay
+  // as they are between frames; a GPU's back buffer does not.
+  SDL_RendererInfo info{};
+  keeps_pixels_ = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 &&
+                  std::string_view(info.name) == "software";
+}
 
 SdlDraw::~SdlDraw() {
   if (canvas_) SDL_DestroyTexture(canvas_);
@@ -80,6 +94,7 @@ void SdlDraw::set_view(const Viewport& view) {
   if (have_view_ && view.scale != view_.scale) resized_at_ = frames_;
   have_view_ = true;
   view_ = view;
+  invalidate();
 }
 
 PictureId SdlDraw::add(Picture p) {
@@ -164,6 +179,8 @@ PictureId SdlDraw::load_picture(const std::string& path) {
 void SdlDraw::release_picture(PictureId id) {
   Picture* p = get(id);
   if (!p || p->sprite || !p->alive) return;
+  // A call that drew it may stay the same while it now draws nothing.
+  invalidate();
   for (Image& im : p->images) free_image(im);
   p->alive = false;
   p->states = 0;
@@ -243,56 +260,114 @@ SDL_Texture* SdlDraw::fitted(Picture& p, int state, int w, int h) {
   return im.fitted;
 }
 
-void SdlDraw::clip_to_layout() {
-  Rect r = view_.layout_pixels();
-  SDL_Rect c{static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(r.y)),
-             static_cast<int>(std::lround(r.w)), static_cast<int>(std::lround(r.h))};
-  SDL_RenderSetClipRect(renderer_, &c);
-}
-
 void SdlDraw::begin_frame() {
   frame_start_ = SDL_GetPerformanceCounter();
   ++frames_;
   in_frame_ = true;
-  frame_open_ = false;
+  list_.clear();
   if (renderer_ && !canvas_) SDL_SetRenderTarget(renderer_, nullptr);
   xf_ = {view_.scale, view_.offset_x, view_.offset_y};
 }
 
-// The frame's first drawing clears the window and lays the background, so
-// that a background set by the first object drawn counts for this frame.
-void SdlDraw::open_frame() {
-  if (!renderer_ || frame_open_ || canvas_) return;
-  frame_open_ = true;
-  SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  clip_to_layout();
-  Rect r = view_.layout_pixels();
-  SDL_FRect all{f32(r.x), f32(r.y), f32(r.w), f32(r.h)};
-  SDL_SetRenderDrawColor(renderer_, background_.r, background_.g, background_.b, 255);
-  SDL_RenderFillRectF(renderer_, &all);
-  if (Picture* p = get(background_picture_); p && p->alive && p->states > 0 && size_known(*p, 0)) {
-    SDL_Rect px{static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(r.y)),
-                static_cast<int>(std::lround(r.w)), static_cast<int>(std::lround(r.h))};
-    SDL_Texture* t = fitted(*p, 0, std::max(1, px.w), std::max(1, px.h));
-    if (!t) t = native(*p, 0);
-    if (t) {
-      SDL_SetTextureAlphaMod(t, 255);
-      SDL_RenderCopy(renderer_, t, nullptr, &px);
-    }
-  }
-}
-
-void SdlDraw::prepare() {
-  if (!canvas_) open_frame();
-}
-
 void SdlDraw::end_frame() {
-  prepare();
   in_frame_ = false;
   last_draw_ms_ = static_cast<double>(SDL_GetPerformanceCounter() - frame_start_) * 1000.0 /
                   static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+// The background counts as it is at the frame's first call, so that a
+// background set by the first object drawn counts for this frame.
+void SdlDraw::record(DrawOp op) {
+  if (!list_.background_set) {
+    list_.background = background_;
+    list_.background_picture = background_picture_;
+    list_.background_set = true;
+  }
+  list_.ops.push_back(std::move(op));
+}
+
+SDL_Rect SdlDraw::bounds_of(const DrawOp& op) {
+  SDL_Rect b{0, 0, 0, 0};
+  switch (op.kind) {
+    case DrawOp::picture: draw_picture(op.id, op.x, op.y, op.picture_style, &b); break;
+    case DrawOp::text: draw_text(op.utf8, op.x, op.y, op.text_style, &b); break;
+    case DrawOp::rect: draw_rect(op.area, op.color, &b); break;
+    case DrawOp::circle: draw_circle(op.x, op.y, op.radius, op.color, &b); break;
+    case DrawOp::clip:
+    case DrawOp::no_clip: break;
+  }
+  return b;
+}
+
+bool SdlDraw::finish_frame() {
+  if (!renderer_) {
+    list_.clear();
+    return false;
+  }
+  if (!list_.background_set) record_background_only();
+  // While pictures are fitted again after a resize, frames draw them anew.
+  // The view is the same as for the frame shown (a new view draws whole),
+  // so a call of that frame covers the pixels it covers now.
+  const bool settling = frames_ - resized_at_ <= kSettleFrames + 1;
+  SDL_Rect dirty{0, 0, 0, 0};
+  const bool comparable =
+      have_shown_ && !settling && !always_draw_ &&
+      changed_area(shown_, list_, [this](const DrawOp& op) { return bounds_of(op); }, dirty);
+  if (comparable && is_empty(dirty)) {
+    list_.clear();
+    return false;  // the screen shows this frame already
+  }
+  replay(list_, comparable && keeps_pixels_ ? &dirty : nullptr);
+  std::swap(shown_, list_);
+  list_.clear();
+  have_shown_ = true;
+  return true;
+}
+
+void SdlDraw::record_background_only() {
+  list_.background = background_;
+  list_.background_picture = background_picture_;
+  list_.background_set = true;
+}
+
+// Draws a frame's list: all of it (clears the window first), or only the
+// pixels in `dirty` over the last frame's pixels.
+void SdlDraw::replay(const DrawList& list, const SDL_Rect* dirty) {
+  Rect r = view_.layout_pixels();
+  const SDL_Rect layout{static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(r.y)),
+                        static_cast<int>(std::lround(r.w)), static_cast<int>(std::lround(r.h))};
+  if (!dirty) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    base_clip_ = layout;
+  } else {
+    base_clip_ = intersect(layout, *dirty);
+  }
+  SDL_RenderSetClipRect(renderer_, &base_clip_);
+  SDL_FRect all{f32(r.x), f32(r.y), f32(r.w), f32(r.h)};
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, list.background.r, list.background.g, list.background.b, 255);
+  SDL_RenderFillRectF(renderer_, &all);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);  // what the calls draw with
+  if (Picture* p = get(list.background_picture); p && p->alive && p->states > 0 && size_known(*p, 0)) {
+    SDL_Texture* t = fitted(*p, 0, std::max(1, layout.w), std::max(1, layout.h));
+    if (!t) t = native(*p, 0);
+    if (t) {
+      SDL_SetTextureAlphaMod(t, 255);
+      SDL_RenderCopy(renderer_, t, nullptr, &layout);
+    }
+  }
+  for (const DrawOp& op : list.ops) {
+    switch (op.kind) {
+      case DrawOp::picture: draw_picture(op.id, op.x, op.y, op.picture_style, nullptr); break;
+      case DrawOp::text: draw_text(op.utf8, op.x, op.y, op.text_style, nullptr); break;
+      case DrawOp::rect: draw_rect(op.area, op.color, nullptr); break;
+      case DrawOp::circle: draw_circle(op.x, op.y, op.radius, op.color, nullptr); break;
+      case DrawOp::clip: apply_clip(op.area); break;
+      case DrawOp::no_clip: SDL_RenderSetClipRect(renderer_, &base_clip_); break;
+    }
+  }
 }
 
 void SdlDraw::set_background(Color color, PictureId picture) {
@@ -301,6 +376,48 @@ void SdlDraw::set_background(Color color, PictureId picture) {
 }
 
 void SdlDraw::picture(PictureId id, float x, float y, const PictureStyle& style) {
+  if (canvas_) return draw_picture(id, x, y, style, nullptr);
+  DrawOp op;
+  op.kind = DrawOp::picture;
+  op.id = id;
+  op.x = x;
+  op.y = y;
+  op.picture_style = style;
+  record(std::move(op));
+}
+
+void SdlDraw::text(std::string_view utf8, float x, float y, const TextStyle& style) {
+  if (canvas_) return draw_text(utf8, x, y, style, nullptr);
+  DrawOp op;
+  op.kind = DrawOp::text;
+  op.utf8 = std::string(utf8);
+  op.x = x;
+  op.y = y;
+  op.text_style = style;
+  record(std::move(op));
+}
+
+void SdlDraw::fill_rect(const Rect& r, Color color) {
+  if (canvas_) return draw_rect(r, color, nullptr);
+  DrawOp op;
+  op.kind = DrawOp::rect;
+  op.area = r;
+  op.color = color;
+  record(std::move(op));
+}
+
+void SdlDraw::fill_circle(float cx, float cy, float radius, Color color) {
+  if (canvas_) return draw_circle(cx, cy, radius, color, nullptr);
+  DrawOp op;
+  op.kind = DrawOp::circle;
+  op.x = cx;
+  op.y = cy;
+  op.radius = radius;
+  op.color = color;
+  record(std::move(op));
+}
+
+void SdlDraw::draw_picture(PictureId id, float x, float y, const PictureStyle& style, SDL_Rect* bounds) {
   if (!renderer_) return;
   Picture* p = get(id);
   if (!p || !p->alive || p->states <= 0 || style.opacity <= 0) return;
@@ -326,7 +443,6 @@ void SdlDraw::picture(PictureId id, float x, float y, const PictureStyle& style)
   bool unit = fitting_ && std::fabs(style.xscale) == 1 && std::fabs(style.yscale) == 1;
   SDL_Rect whole{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)),
                  std::max(1, static_cast<int>(std::lround(w))), std::max(1, static_cast<int>(std::lround(h)))};
-  constexpr long long kSettleFrames = 10;
   const bool settled = frames_ - resized_at_ > kSettleFrames || canvas_;
   if (unit && (settled || (im.fitted && im.fitted_w == whole.w && im.fitted_h == whole.h) ||
                (whole.w == im.w && whole.h == im.h)))
@@ -334,7 +450,17 @@ void SdlDraw::picture(PictureId id, float x, float y, const PictureStyle& style)
   if (!t) unit = false;
   if (!t) t = native(*p, state);
   if (!t) return;
-  prepare();
+  if (bounds) {
+    // Turned about its centre: the circle around it holds every angle; a
+    // pixel more on each side for the filtering.
+    if (style.angle != 0) {
+      const float cx = dst.x + dst.w / 2, cy = dst.y + dst.h / 2;
+      const float r = std::sqrt(dst.w * dst.w + dst.h * dst.h) / 2;
+      dst = {cx - r, cy - r, 2 * r, 2 * r};
+    }
+    *bounds = pixel_bounds(dst.x, dst.y, dst.w, dst.h);
+    return;
+  }
   // An opaque picture drawn whole is copied without blending (the software
   // renderer then copies rows as they are).
   const Uint8 alpha = to_byte(style.opacity);
@@ -355,7 +481,7 @@ void SdlDraw::picture(PictureId id, float x, float y, const PictureStyle& style)
   }
 }
 
-void SdlDraw::text(std::string_view utf8, float x, float y, const TextStyle& style) {
+void SdlDraw::draw_text(std::string_view utf8, float x, float y, const TextStyle& style, SDL_Rect* bounds) {
   if (!renderer_ || utf8.empty() || style.color.a == 0 || style.scale <= 0) return;
   int px = static_cast<int>(std::lround(kEmUnits * style.scale * xf_.s));
   if (px < 2) return;
@@ -364,7 +490,6 @@ void SdlDraw::text(std::string_view utf8, float x, float y, const TextStyle& sty
   int align = style.halign == HAlign::left ? 0 : style.halign == HAlign::center ? 1 : 2;
   const TextRenderer::Rendered* r = text_.render(utf8, px, wrap, align);
   if (!r) return;
-  prepare();
   float left = xf_.ox + x * xf_.s, top = xf_.oy + y * xf_.s;
   float w = static_cast<float>(r->w), h = static_cast<float>(r->h);
   if (style.halign == HAlign::center) left -= w / 2;
@@ -373,25 +498,35 @@ void SdlDraw::text(std::string_view utf8, float x, float y, const TextStyle& sty
   if (style.valign == VAlign::bottom) top -= h;
   // Whole pixels, drawn one to one: the letters stay sharp.
   SDL_Rect dst{static_cast<int>(std::lround(left)), static_cast<int>(std::lround(top)), r->w, r->h};
+  if (bounds) {
+    *bounds = pixel_bounds(static_cast<float>(dst.x), static_cast<float>(dst.y), w, h);
+    return;
+  }
   SDL_SetTextureColorMod(r->texture, style.color.r, style.color.g, style.color.b);
   SDL_SetTextureAlphaMod(r->texture, style.color.a);
   SDL_RenderCopy(renderer_, r->texture, nullptr, &dst);
 }
 
-void SdlDraw::fill_rect(const Rect& r, Color color) {
+void SdlDraw::draw_rect(const Rect& r, Color color, SDL_Rect* bounds) {
   if (!renderer_ || color.a == 0 || r.w <= 0 || r.h <= 0) return;
-  prepare();
   SDL_FRect dst{xf_.ox + f32(r.x) * xf_.s, xf_.oy + f32(r.y) * xf_.s, f32(r.w) * xf_.s,
                 f32(r.h) * xf_.s};
+  if (bounds) {
+    *bounds = pixel_bounds(dst.x, dst.y, dst.w, dst.h);
+    return;
+  }
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
   SDL_RenderFillRectF(renderer_, &dst);
 }
 
-void SdlDraw::fill_circle(float cx, float cy, float radius, Color color) {
+void SdlDraw::draw_circle(float cx, float cy, float radius, Color color, SDL_Rect* bounds) {
   if (!renderer_ || color.a == 0 || radius <= 0) return;
-  prepare();
   float pcx = xf_.ox + cx * xf_.s, pcy = xf_.oy + cy * xf_.s, pr = radius * xf_.s;
+  if (bounds) {
+    *bounds = pixel_bounds(pcx - pr, pcy - pr, 2 * pr, 2 * pr);
+    return;
+  }
   int segments = std::clamp(static_cast<int>(pr), 16, 128);
   std::vector<SDL_Vertex> v(static_cast<size_t>(segments) + 1);
   std::vector<int> idx;
@@ -433,7 +568,6 @@ PictureId SdlDraw::canvas_end() {
   if (!canvas_) return kNoPicture;
   SDL_SetRenderTarget(renderer_, nullptr);
   xf_ = {view_.scale, view_.offset_x, view_.offset_y};
-  if (frame_open_) clip_to_layout();
   Picture p;
   p.name = "canvas";
   p.states = 1;
@@ -464,18 +598,22 @@ float SdlDraw::line_height(float scale) {
 
 void SdlDraw::set_clip(const Rect* r) {
   if (!renderer_ || canvas_) return;
-  if (!r) {
-    clip_to_layout();
-    return;
-  }
+  DrawOp op;
+  op.kind = r ? DrawOp::clip : DrawOp::no_clip;
+  if (r) op.area = *r;
+  record(std::move(op));
+}
+
+void SdlDraw::apply_clip(const Rect& r) {
   Rect l = view_.layout_pixels();
-  float x0 = std::max(f32(l.x), xf_.ox + f32(r->x) * xf_.s);
-  float y0 = std::max(f32(l.y), xf_.oy + f32(r->y) * xf_.s);
-  float x1 = std::min(f32(l.x + l.w), xf_.ox + f32(r->x + r->w) * xf_.s);
-  float y1 = std::min(f32(l.y + l.h), xf_.oy + f32(r->y + r->h) * xf_.s);
+  float x0 = std::max(f32(l.x), xf_.ox + f32(r.x) * xf_.s);
+  float y0 = std::max(f32(l.y), xf_.oy + f32(r.y) * xf_.s);
+  float x1 = std::min(f32(l.x + l.w), xf_.ox + f32(r.x + r.w) * xf_.s);
+  float y1 = std::min(f32(l.y + l.h), xf_.oy + f32(r.y + r.h) * xf_.s);
   SDL_Rect c{static_cast<int>(std::lround(x0)), static_cast<int>(std::lround(y0)),
              std::max(0, static_cast<int>(std::lround(x1 - x0))),
              std::max(0, static_cast<int>(std::lround(y1 - y0)))};
+  c = intersect(c, base_clip_);
   SDL_RenderSetClipRect(renderer_, &c);
 }
 

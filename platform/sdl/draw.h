@@ -4,6 +4,12 @@
 // / 2) layout units; text is rasterised at the output's pixel size, so it
 // stays sharp at any window size. Textures of loaded pictures and canvases
 // are destroyed when the picture is released.
+//
+// A frame's calls are kept as a list (draw_list.h) and drawn by
+// finish_frame: not at all when the screen shows that frame already, only
+// the pixels of the calls that changed on the software renderer (which
+// keeps the window's pixels), the whole frame otherwise. Drawing into a
+// canvas happens at once.
 #pragma once
 
 #include <filesystem>
@@ -12,6 +18,7 @@
 #include <vector>
 
 #include "platform/draw.h"
+#include "platform/sdl/draw_list.h"
 #include "platform/sdl/text_renderer.h"
 #include "platform/sdl/viewport.h"
 
@@ -68,6 +75,18 @@ class SdlDraw : public Draw {
   // default); off, the renderer scales the file's pixels in every frame.
   void set_fitting(bool on) { fitting_ = on; }
 
+  // Draws the frame's calls (those after end_frame too: dialogs, overlay);
+  // false when the screen already shows that frame and nothing needs to be
+  // presented.
+  bool finish_frame();
+  // The next frame is drawn whole (the window's pixels were lost).
+  void invalidate() { have_shown_ = false; }
+  // Every frame drawn whole and presented, changed or not (how frames were
+  // drawn before the list; for measurements).
+  void set_always_draw(bool on) { always_draw_ = on; }
+  // Whether only changed pixels are redrawn (the software renderer).
+  bool redraws_changes_only() const { return keeps_pixels_; }
+
   // Textures of pictures alive now (sprites loaded, loaded pictures,
   // canvases), for leak checks.
   int live_textures() const;
@@ -108,9 +127,21 @@ class SdlDraw : public Draw {
   SDL_Texture* native(Picture& p, int state);
   SDL_Texture* fitted(Picture& p, int state, int w, int h);
   void free_image(Image& im);
-  void open_frame();
-  void prepare();
-  void clip_to_layout();
+  // The immediate drawings; with `bounds` they draw nothing and give the
+  // pixels they would cover.
+  void draw_picture(PictureId id, float x, float y, const PictureStyle& style, SDL_Rect* bounds);
+  void draw_text(std::string_view utf8, float x, float y, const TextStyle& style, SDL_Rect* bounds);
+  void draw_rect(const Rect& r, Color color, SDL_Rect* bounds);
+  void draw_circle(float cx, float cy, float radius, Color color, SDL_Rect* bounds);
+  void apply_clip(const Rect& r);
+  void record(DrawOp op);
+  void record_background_only();
+  SDL_Rect bounds_of(const DrawOp& op);
+  void replay(const DrawList& list, const SDL_Rect* dirty);
+
+  // Frames after a resize during which pictures are still scaled by the
+  // renderer, before they are fitted to the new size.
+  static constexpr long long kSettleFrames = 10;
   PictureId add(Picture p);
 
   SDL_Renderer* renderer_;
@@ -122,7 +153,12 @@ class SdlDraw : public Draw {
   std::map<std::string, PictureId, std::less<>> sprites_;
   Color background_ = colors::black;
   PictureId background_picture_ = kNoPicture;
-  bool in_frame_ = false, frame_open_ = false;
+  bool in_frame_ = false;
+  DrawList list_, shown_;            // the frame being made, the one on screen
+  bool have_shown_ = false;
+  bool keeps_pixels_ = false;
+  bool always_draw_ = false;
+  SDL_Rect base_clip_{0, 0, 0, 0};   // the layout, or the changed pixels
   bool fitting_ = true;
   bool have_view_ = false;
   long long frames_ = 0, resized_at_ = -1000;

@@ -82,40 +82,57 @@ void SdlHost::toggle_fullscreen() {
 
 void SdlHost::take_events() {
   SDL_Event e;
-  while (SDL_PollEvent(&e)) {
-    switch (e.type) {
-      case SDL_QUIT:
-        quit_ = true;
-        continue;
-      case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-            e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
-          view_changed();
-        } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-          input.release_all();
-        }
-        continue;
-      case SDL_RENDER_TARGETS_RESET:
-      case SDL_RENDER_DEVICE_RESET:
-        view_changed();
-        continue;
-      case SDL_KEYDOWN: {
-        SDL_Keycode k = e.key.keysym.sym;
-        bool alt_enter = (k == SDLK_RETURN) && (e.key.keysym.mod & KMOD_ALT);
-        if ((k == SDLK_F11 || alt_enter) && !e.key.repeat) {
-          toggle_fullscreen();
-          continue;
-        }
-        break;
-      }
-      default:
-        break;
-    }
-    if (dialogs.active() && dialogs.handle(e, video_.window.view())) continue;
-    // While a dialog shows, typing is the dialog's, never a note.
-    if (dialogs.active() && e.type == SDL_KEYDOWN) continue;
-    input.handle(e, video_.window.view());
+  while (SDL_PollEvent(&e)) take_event(e);
+}
+
+void SdlHost::wait_for_frame(std::chrono::steady_clock::time_point next) {
+  using namespace std::chrono;
+  for (;;) {
+    // SDL's wait counts whole milliseconds: the last one (and any part of
+    // one) is slept, so that the loop never spins on a zero wait.
+    const long long ms = duration_cast<milliseconds>(next - steady_clock::now()).count() - 1;
+    if (ms < 1) break;
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, static_cast<int>(ms))) take_event(e);
   }
+  std::this_thread::sleep_until(next);
+}
+
+void SdlHost::take_event(SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+      quit_ = true;
+      return;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+          e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
+        view_changed();
+      } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+        draw.invalidate();  // the window system lost what it showed
+      } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        input.release_all();
+      }
+      return;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      view_changed();
+      return;
+    case SDL_KEYDOWN: {
+      SDL_Keycode k = e.key.keysym.sym;
+      bool alt_enter = (k == SDLK_RETURN) && (e.key.keysym.mod & KMOD_ALT);
+      if ((k == SDLK_F11 || alt_enter) && !e.key.repeat) {
+        toggle_fullscreen();
+        return;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  if (dialogs.active() && dialogs.handle(e, video_.window.view())) return;
+  // While a dialog shows, typing is the dialog's, never a note.
+  if (dialogs.active() && e.type == SDL_KEYDOWN) return;
+  input.handle(e, video_.window.view());
 }
 
 bool SdlHost::frame() {
@@ -131,13 +148,16 @@ bool SdlHost::frame() {
   runtime_.run_frame();
   dialogs.draw();
   if (overlay) overlay(draw);
+  // A frame the screen already shows is neither drawn nor presented.
+  const bool changed = draw.finish_frame();
 
-  if (capture_) {
+  if (capture_ && (changed || !captured_)) {
     if (captured_) SDL_FreeSurface(captured_);
     captured_ = video_.window.read_back();
   }
   const Uint64 before_present = SDL_GetPerformanceCounter();
-  video_.window.present();
+  if (changed) video_.window.present();
+  ++(changed ? presented_ : skipped_);
   if (record_timings_)
     timings_.push_back({ms_since(start), draw.last_draw_ms(), ms_since(before_present)});
   return !quit_;
@@ -154,7 +174,7 @@ void SdlHost::run(long long frames, bool paced) {
     next += period;
     auto now = clock_type::now();
     if (now < next) {
-      std::this_thread::sleep_until(next);
+      wait_for_frame(next);
     } else if (now - next > period) {
       next = now;  // too far behind: do not rush to catch up
     }

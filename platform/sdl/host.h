@@ -5,9 +5,12 @@
 //
 // One frame: take the window's events (to the dialog on screen, else to the
 // touch input), run the runtime's frame, draw the dialog on screen and the
-// overlay, read the pixels back when asked, present.
+// overlay, read the pixels back when asked, present. Between paced frames
+// the host waits for events and takes each as it arrives, so that a press
+// reaches the input (and its note may start) without waiting for the frame.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -27,6 +30,7 @@
 #include "platform/storage.h"
 
 struct SDL_Surface;
+union SDL_Event;
 
 namespace mk::sdl {
 
@@ -100,8 +104,15 @@ class SdlHost {
 
   void toggle_fullscreen();
 
+  // Frames presented, and frames not presented because nothing changed.
+  long long presented() const { return presented_; }
+  long long skipped() const { return skipped_; }
+
  private:
   void take_events();
+  void take_event(SDL_Event& e);
+  // Takes events as they arrive until `next`.
+  void wait_for_frame(std::chrono::steady_clock::time_point next);
   void view_changed();
 
   Video video_;
@@ -127,6 +138,7 @@ class SdlHost {
   bool dialog_shown_ = false;
   bool record_timings_ = false;
   SDL_Surface* captured_ = nullptr;
+  long long presented_ = 0, skipped_ = 0;
   std::vector<FrameTime> timings_;
 };
 

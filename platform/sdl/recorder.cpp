@@ -50,6 +50,12 @@ bool SdlRecorder::audio_up() {
   return true;
 }
 
+bool SdlRecorder::has_microphone() {
+  if (!audio_up()) return false;
+  // -1: the driver cannot list its devices; opening one may still work.
+  return SDL_GetNumAudioDevices(1) != 0;
+}
+
 bool SdlRecorder::start(const std::string& path) {
   if (capture_ != 0 || !storage_.resolve(path) || path.empty()) return false;
   if (!audio_up()) return false;

@@ -20,6 +20,7 @@ class SdlRecorder : public Recorder {
 
   std::string folder() const override { return ""; }
   bool has_microphone_permission() override { return true; }
+  bool has_microphone() override;
   void request_microphone_permission() override {}
   bool start(const std::string& path) override;
   void stop() override;

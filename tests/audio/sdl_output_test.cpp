@@ -35,14 +35,20 @@ TEST(SdlOutput, CallbackMixesTheEngine) {
   EXPECT_GT(out.buffer_frames(), 0);
   EXPECT_EQ(out.rate(), 48000);
   sound.play(id, true);
-  for (int i = 0; i < 200 && g_peak.load() < 0.2f; ++i)
+  // The dummy driver's thread runs when the machine lets it: wait for the
+  // mixed sound itself, with a cap far above any load (the test asserts on
+  // what was mixed, never on how soon).
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (g_peak.load() < 0.2f && std::chrono::steady_clock::now() < give_up)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   EXPECT_FLOAT_EQ(g_peak.load(), 0.25f);
-  int64_t before = sound.frames_mixed();
   out.close();
   EXPECT_FALSE(out.is_open());
+  // Counted after the close, which waits for a running callback: a callback
+  // may run between any earlier count and the close.
+  const int64_t after_close = sound.frames_mixed();
   std::this_thread::sleep_for(std::chrono::milliseconds(30));
-  EXPECT_EQ(sound.frames_mixed(), before);  // nothing mixes after close
+  EXPECT_EQ(sound.frames_mixed(), after_close);  // nothing mixes after close
 }
 
 }  // namespace

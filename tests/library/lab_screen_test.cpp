@@ -440,3 +440,49 @@ TEST_F(LabTest, TheListDrawsItsVisibleRowsAndTheOverlayCoversThem) {
 
 }  // namespace
 }  // namespace mk::test
+
+namespace mk::test {
+namespace {
+
+bool drawn_text(headless::HeadlessHost& host, const std::string& text) {
+  for (const auto& it : host.draw.last_frame())
+    if (it.kind == headless::DrawItem::Kind::text && it.name == text) return true;
+  return false;
+}
+
+TEST_F(LabTest, AServerThatKeepsFailingIsSaidInTheListAndTheOverlay) {
+  enter_lab(1);
+  app().lang = 1;  // English texts, unshaped: easy to look for
+  const std::string unreachable = "The library server cannot be reached; trying again";
+  const std::string empty = "No songs yet: the update button downloads the library's collection";
+  frames(1);
+  EXPECT_TRUE(drawn_text(host(), empty));
+  for (int i = 0; i < 2; ++i) {
+    host().net.queue_reply({"POST", kLikeCounts, false, 0, ""});
+    frames(2);
+  }
+  EXPECT_FALSE(drawn_text(host(), unreachable));  // two failures say nothing yet
+  host().net.queue_reply({"POST", kLikeCounts, false, 0, ""});
+  frames(2);
+  EXPECT_TRUE(drawn_text(host(), unreachable));
+  EXPECT_EQ(sent(kLikeCounts), 4);  // the retries go on
+  host().net.queue_reply({"POST", kLikeCounts, true, 200, "0__0"});
+  frames(2);
+  EXPECT_FALSE(drawn_text(host(), unreachable));
+
+  // The update overlay: after a few failed downloads, a word instead of 0 %.
+  Rect u = lay::kBottom[2].r;
+  tap(static_cast<float>(u.cx()), static_cast<float>(u.cy()));
+  frames(1);
+  const std::string failing = "The download keeps failing; trying again (Cancel stops)";
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NE(upd().sts, failing) << i;
+    host().net.queue_reply({"DOWNLOAD", "//quvinet//update102.zip", false, 0, ""});
+    frames(2);
+  }
+  EXPECT_EQ(upd().sts, failing);
+  EXPECT_EQ(sent("//quvinet//update102.zip"), 4);
+}
+
+}  // namespace
+}  // namespace mk::test

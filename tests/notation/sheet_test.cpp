@@ -199,3 +199,41 @@ TEST_F(SheetTest, MainScreenButtonOpensTheView) {
 
 }  // namespace
 }  // namespace mk::test
+
+namespace mk::test {
+namespace {
+
+// Every control and label of the sheet screen has its own place.
+TEST(SheetLayout, NoControlOrLabelOverlapsAnother) {
+  namespace L = layout::sheet;
+  const std::pair<const char*, Rect> parts[] = {
+      {"speed up", L::kSpeedUp},   {"speed down", L::kSpeedDown}, {"speed", L::kSpeedText},
+      {"play", L::kPlay},          {"stop", L::kStop},            {"share", L::kShare},
+      {"back", L::kBack},          {"title", L::kTitleText},      {"replay", L::kReplay},
+      {"name label", L::kScreenLabel}, {"speed label", L::kSpeedLabel}};
+  for (size_t i = 0; i < std::size(parts); ++i)
+    for (size_t j = i + 1; j < std::size(parts); ++j) {
+      const Rect& a = parts[i].second;
+      const Rect& b = parts[j].second;
+      const bool overlap = a.x < b.right() && b.x < a.right() && a.y < b.bottom() && b.y < a.bottom();
+      EXPECT_FALSE(overlap) << parts[i].first << " and " << parts[j].first;
+    }
+}
+
+class SheetEmptyTest : public AppTest {};
+
+TEST_F(SheetEmptyTest, WithoutASheetThePaperSaysWhereToGetOne) {
+  start_to_main();
+  app().linknotat2 = "";
+  app().goto_screen(screens::notat2);
+  frames(2);
+  app().lang = 1;
+  frames(1);
+  bool said = false;
+  for (const auto& it : host().draw.last_frame())
+    said = said || it.name == "No sheet for this song: download it in the library with the sheet button";
+  EXPECT_TRUE(said);
+}
+
+}  // namespace
+}  // namespace mk::test

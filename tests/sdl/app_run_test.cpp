@@ -69,6 +69,20 @@ TEST_F(AppRunTest, HeadlessRunsTheScenarioRunner) {
   EXPECT_NE(out.find("\"screen\":\"startup_r\""), std::string::npos) << out;
 }
 
+TEST_F(AppRunTest, WithoutPicturesOneLineSaysSoAndTheAppStillRuns) {
+  if (!have_display()) GTEST_SKIP() << "no display";
+  int st = 0;
+  std::string out = run(program() + common() + " --software --frames 5", st);
+  EXPECT_EQ(st, 0) << out;
+  EXPECT_NE(out.find("maqamkeys: no pictures in " + (dir.path() / "assets" / "sprites").string() +
+                     ": the screens stay blank; scripts/run.sh builds them\n"),
+            std::string::npos)
+      << out;
+  write_key_sprites(dir.path() / "assets");
+  out = run(program() + common() + " --software --frames 5", st);
+  EXPECT_EQ(out.find("no pictures"), std::string::npos) << out;
+}
+
 struct Size {
   int w, h;
 };

@@ -56,7 +56,8 @@ TEST(DesktopOptions, ReadsEveryOption) {
                    "--privacy-url", "https://p", "--store-url-android", "https://sa",
                    "--store-url-ios", "https://si", "--fullscreen", "--size", "1920x1080",
                    "--software", "--silent", "--font", "/f.ttf", "--goto", "main_r", "--frames",
-                   "30", "--screenshot", "out.png", "--stats"},
+                   "30", "--screenshot", "out.png", "--stats", "--audio-buffer", "256",
+                   "--notes-in-frames"},
                   o, err),
             Parse::run)
       << err;
@@ -76,6 +77,11 @@ TEST(DesktopOptions, ReadsEveryOption) {
   EXPECT_EQ(o.goto_screen, "main_r");
   EXPECT_EQ(o.frames, 30);
   EXPECT_EQ(o.screenshot, "out.png");
+  EXPECT_EQ(o.audio_buffer, 256);
+  EXPECT_FALSE(o.notes_on_arrival);
+  Options d;
+  EXPECT_EQ(d.audio_buffer, 128);  // low latency by default
+  EXPECT_TRUE(d.notes_on_arrival);
 }
 
 TEST(DesktopOptions, RefusesBadInputWithAReason) {
@@ -83,6 +89,7 @@ TEST(DesktopOptions, RefusesBadInputWithAReason) {
       {"--storage"},           {"--frames", "0"},          {"--frames", "ten"},
       {"--size", "12x7"},      {"--size", "1280"},         {"--bogus"},
       {"--fullscreen=yes"},    {"--screenshot", "x.png"},  {"stray"},
+      {"--audio-buffer", "32"}, {"--audio-buffer", "8192"}, {"--notes-in-frames=1"},
   };
   for (const auto& args : bad) {
     Options o;
@@ -100,7 +107,8 @@ TEST(DesktopOptions, HelpListsEveryOption) {
   for (const char* opt : {"--storage", "--assets", "--config", "--server-url", "--access-value",
                           "--maker-url", "--privacy-url", "--store-url-android", "--store-url-ios",
                           "--fullscreen", "--size", "--software", "--font", "--silent", "--goto",
-                          "--frames", "--screenshot", "--stats", "--headless", "--help"})
+                          "--frames", "--screenshot", "--stats", "--headless", "--help",
+                          "--audio-buffer", "--notes-in-frames"})
     EXPECT_NE(u.find(opt), std::string::npos) << opt;
 }
 

@@ -119,7 +119,7 @@ TEST_F(DialogTest, EscapeAndButtonsAnswer) {
       {Asker::Ask::text, false, false, DialogAnswer::cancel},
       {Asker::Ask::message, true, false, DialogAnswer::ok},
       {Asker::Ask::message, false, true, DialogAnswer::ok},
-      // Arabic prompts put the confirming button on the left.
+      // An Arabic prompt: the buttons stay where they are.
       {Asker::Ask::question, false, true, DialogAnswer::yes},
   };
   int n = 0;
@@ -129,7 +129,9 @@ TEST_F(DialogTest, EscapeAndButtonsAnswer) {
                                 : "Sure?";
     Asker& a = ask(c.ask, prompt, "kept");
     frames(1);
-    if (n == 9) {
+    // Yes (or OK) on the left and No (or Cancel) on the right in every
+    // question and text input, the app's language reading right to left.
+    if (c.ask != Asker::Ask::message) {
       EXPECT_LT(dialogs().confirm_button().x, dialogs().other_button().x);
     }
     if (c.by_key) {
@@ -179,6 +181,23 @@ TEST_F(DialogTest, TheDialogTakesTheTouchesWhileItShows) {
   key(SDLK_RETURN);
   finger(SDL_FINGERUP, 7, 3 + 85 * 5 + 42, 650);
   frames(2);
+}
+
+TEST_F(DialogTest, TheTextInputShowsItsCursor) {
+  for (const char* prompt : {"Name?", "\u0627\u0633\u0645 \u0627\u0644\u0644\u062d\u0646"})
+  for (const char* typed : {"", "abc"}) {
+    SCOPED_TRACE(std::string(prompt) + " / " + typed);
+    ask(Asker::Ask::text, prompt, typed);
+    frames(1);
+    int cursor = 0;
+    for (float x = 272; x < 1008; x += 0.5f) {
+      Rgb c = pixel(x, 400);
+      if (c.b > 120 && c.r < 80 && c.g < 80) ++cursor;
+    }
+    EXPECT_GT(cursor, 0);
+    key(SDLK_RETURN);
+    frames(1);
+  }
 }
 
 TEST_F(DialogTest, ArabicTypingIsShownRightToLeft) {

@@ -20,6 +20,7 @@ class DrawTest : public DesktopTest {
     d.set_background(Color{100, 100, 100, 255}, kNoPicture);
     draw(d);
     d.end_frame();
+    host().draw.finish_frame();
     if (captured_) SDL_FreeSurface(captured_);
     captured_ = host().window().read_back();
     host().window().present();

@@ -206,5 +206,34 @@ TEST_F(DesktopTest, ComputerKeysPlayByPositionAndLetGoOnFocusLossOrADialog) {
   EXPECT_EQ(app().KeySub[2], 0);
 }
 
+// Frames are drawn only when they change, and then only the changed pixels
+// (software renderer): the pixels must be those of the whole frame drawn.
+TEST_F(DesktopTest, AFrameOfChangesOnlyHasThePixelsOfTheWholeFrame) {
+  start_to_main();
+  const long long shown = host().presented();
+  frames(3);
+  EXPECT_EQ(host().presented(), shown);  // nothing changed: nothing presented
+  auto copy = [&] {
+    SDL_Surface* s = host().captured();
+    return std::vector<Uint8>(static_cast<const Uint8*>(s->pixels),
+                              static_cast<const Uint8*>(s->pixels) + s->h * s->pitch);
+  };
+  for (int k : {0, 15, 7, 24}) {
+    host().input.keys.press(KeySource::computer_keyboard, k);
+    frames(1);
+    host().input.keys.release_all();
+    host().input.keys.press(KeySource::computer_keyboard, (k + 3) % kKeys);
+    frames(1);
+  }
+  EXPECT_GT(host().presented(), shown);
+  const std::vector<Uint8> partial = copy();
+  host().draw.invalidate();
+  frames(1);
+  const std::vector<Uint8> whole = copy();
+  ASSERT_EQ(partial.size(), whole.size());
+  EXPECT_TRUE(partial == whole);
+  EXPECT_EQ(pixel(white_x(2), kWhiteY), kWhitePressed);  // the last press: (24 + 3) % 25
+}
+
 }  // namespace
 }  // namespace mk::test

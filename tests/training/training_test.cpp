@@ -239,6 +239,25 @@ TEST_F(TrainingByHand, OnlyTheWaitingKeySoundsAndGoesOn) {
   EXPECT_EQ(first_note()->tr, 2);
 }
 
+// A computer key (or MIDI) is a finger: a key going down on the waiting
+// note hits it; a key held from before, or a wrong one, is silent.
+TEST_F(TrainingByHand, AHeldKeyHitsOnlyInTheFrameItGoesDown) {
+  host().input.keys.press(KeySource::computer_keyboard, 0);  // held from before the wait
+  wait_for_c1();
+  EXPECT_FALSE(played(0));
+  EXPECT_EQ(app().pouse, 1);
+  host().input.keys.release(KeySource::computer_keyboard, 0);
+  host().input.keys.press(KeySource::midi, 1, 0.7f);  // D1: wrong key
+  frames(2);
+  EXPECT_FALSE(played(1));
+  EXPECT_EQ(app().pouse, 1);
+  host().input.keys.press(KeySource::computer_keyboard, 0);
+  frames(1);
+  EXPECT_TRUE(played(0));
+  EXPECT_EQ(app().playing, 1);
+  EXPECT_EQ(first_note()->tr, 2);
+}
+
 TEST_F(TrainingByHand, AHitSoundsTheNoteWhereverItsBarIs) {
   enter(3);
   lay({{0, {100, 400}}}, 10);

@@ -220,14 +220,25 @@ TEST_F(Recorder, MissingPermissionsAreAskedForAndNothingElseHappens) {
   }
 }
 
-TEST_F(Recorder, AServiceThatCannotRecordLeavesRecordingOffButStartsTheSong) {
+TEST_F(Recorder, WithoutAMicrophoneAMessageComesBeforeAnyRecording) {
+  host().recorder.microphone = false;
+  one_note(30);
+  open_recorder();
+  press(layout::voice::kRecord);
+  EXPECT_EQ(rec().REC, 0);
+  EXPECT_EQ(app().playing, 0);
+  EXPECT_FALSE(host().recorder.recording());
+  EXPECT_EQ(last_dialog(), kNoMicrophoneArabic);
+}
+
+TEST_F(Recorder, AServiceThatCannotRecordLeavesRecordingOffSaysSoAndStartsTheSong) {
   host().recorder.mic_permission = false;  // the service refuses to start
   one_note(30);
   open_recorder();
   press(layout::voice::kRecord);
   EXPECT_EQ(rec().REC, 0);
   EXPECT_EQ(app().playing, 1);
-  EXPECT_TRUE(host().dialogs.open().empty());
+  EXPECT_EQ(last_dialog(), kNoMicrophoneArabic);
   app().goto_screen(screens::main);
   frames(1);
   EXPECT_EQ(app().playing, 0);

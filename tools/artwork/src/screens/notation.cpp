@@ -114,10 +114,10 @@ void sheet_bg(cairo_t* cr) {
   draw_icon(cr, Icon::plus, kSpeedUp.cx(), kSpeedUp.cy(), 16, pal::brasshi);
   plate(cr, kSpeedDown.inset(-2), Look::normal, 6);
   draw_icon(cr, Icon::minus, kSpeedDown.cx(), kSpeedDown.cy(), 16, pal::brasshi);
-  printed(cr, "السرعة", {200, 36, 56, 26}, 14);
+  printed(cr, "السرعة", kSpeedLabel, 14);
   plate(cr, layout::sheet::kStop.inset(-2), Look::normal, 8);
   draw_icon(cr, Icon::stop, layout::sheet::kStop.cx(), layout::sheet::kStop.cy(), 18, pal::brasshi);
-  printed(cr, "عرض النوتة", {30, 12, 210, 36}, 20);
+  printed(cr, "عرض النوتة", kScreenLabel, 20);
   rounded_rect(cr, kPaper, 0);
   fill_with(cr, linear(0, kPaper.y, 0, kPaper.bottom(), {{0, pal::ivory}, {1, pal::ivory2}}));
 }

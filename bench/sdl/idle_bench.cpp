@@ -1,0 +1,119 @@
+// What the desktop app costs when nothing happens, and what one frame with
+// a change costs: the main screen on the desktop backend, paced at 60 frames
+// a second, in a real window.
+//
+// - idle: CPU time (user + system, this process) over 10 s of the idle main
+//   screen, as a share of one core;
+// - a change: the whole frame's time (events to present) while one key goes
+//   down and up every other frame, median and 99th percentile.
+//
+// Each with the software renderer and with OpenGL (a software GL driver on
+// a machine without a GPU), and each with frames drawn as they are now
+// (only a frame that changed, only its changed pixels on the software
+// renderer) against every frame drawn whole and presented (how the app drew
+// before), in the same run.
+//
+//   tests/sdl/with_display.sh ./idle_bench [seconds [software|opengl]]
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bench/sdl/bench_window.h"
+#include "platform/headless/sound.h"
+
+namespace {
+
+double cpu_seconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+using mk::bench::rank;
+
+struct Row {
+  std::string renderer;
+  bool whole = false;
+  double idle_pct = 0;
+  long long presented = 0, frames = 0;
+  double change_median = 0, change_p99 = 0;
+  double idle_frame_ms = 0;  // one idle frame's own time (median)
+};
+
+bool measure(bool software, bool whole, int seconds, Row& row) {
+  mk::sdl::SdlClock clock;
+  mk::headless::HeadlessSound sound{clock};
+  mk::bench::BenchWindow w(sound, software);
+  if (!w.ok()) {
+    std::printf("no window: %s\n", w.host->error().c_str());
+    return false;
+  }
+  auto& host = w.host;
+  host->draw.set_always_draw(whole);
+  w.open_main(120);  // past the screen's fade-in
+  row.renderer = host->window().renderer_name();
+  row.whole = whole;
+
+  const long long before = host->presented();
+  const double cpu0 = cpu_seconds();
+  const int frames = seconds * host->runtime().frame_rate();
+  host->clear_timings();
+  host->set_record_timings(true);
+  host->run(frames, true);
+  host->set_record_timings(false);
+  row.idle_pct = (cpu_seconds() - cpu0) / seconds * 100;
+  {
+    std::vector<double> idle;
+    for (const auto& t : host->timings()) idle.push_back(t.frame_ms);
+    row.idle_frame_ms = rank(idle, 0.5);
+  }
+  row.presented = host->presented() - before;
+  row.frames = frames;
+
+  host->clear_timings();
+  host->set_record_timings(true);
+  for (int i = 0; i < 600; ++i) {
+    if (i % 2 == 0)
+      host->input.keys.press(mk::KeySource::computer_keyboard, i % 4 == 0 ? 3 : 17);
+    else
+      host->input.keys.release_all();
+    host->frame();
+  }
+  std::vector<double> ms;
+  for (const auto& t : host->timings()) ms.push_back(t.frame_ms);
+  row.change_median = rank(ms, 0.5);
+  row.change_p99 = rank(ms, 0.99);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+  const std::string only = argc > 2 ? argv[2] : "";
+  std::vector<Row> rows;
+  for (bool software : {true, false})
+    for (bool whole : {true, false}) {
+      if (!only.empty() && only != (software ? "software" : "opengl")) continue;
+      Row r;
+      if (measure(software, whole, seconds, r)) rows.push_back(r);
+    }
+  std::printf("Main screen, 1280x720 window, 60 frames a second; idle over %d s, then 600\n"
+              "frames with a key going down or up in every frame:\n", seconds);
+  std::printf("  %-10s %-18s %9s %11s %14s %12s %10s\n", "renderer", "frames", "idle CPU",
+              "idle frame", "presented", "change med", "p99");
+  for (const Row& r : rows)
+    std::printf("  %-10s %-18s %8.1f%% %8.3f ms %7lld/%-6lld %9.3f ms %7.3f ms\n", r.renderer.c_str(),
+                r.whole ? "every frame whole" : "changes only", r.idle_pct, r.idle_frame_ms,
+                r.presented, r.frames, r.change_median, r.change_p99);
+  return 0;
+}
