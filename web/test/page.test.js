@@ -60,7 +60,7 @@ test('the page shows the intro, its pictures decoded and no error', async () => 
 test('a touch on a key draws it pressed and starts its sound at the quarter-tone ratio', async () => {
   const page = await mainScreen();
   await b.tap(page, ...E_TOGGLE);
-  const before = await b.pixels(page, ...keyArea(2));
+  const before = await b.settledPixels(page, keyArea(2));
   const logged = await page.evaluate(() => MKWeb.sound.log.length);
   await b.touch(page, 'touchStart', [keyCentre(2)]);
   assert.ok(await b.waitPixels(page, keyArea(2), before) > 8, 'the key does not look pressed');
@@ -71,7 +71,8 @@ test('a touch on a key draws it pressed and starts its sound at the quarter-tone
   assert.ok(Math.abs(e1[0].rate - QUARTER_TONE_DOWN) < 1e-6, `rate ${e1[0].rate}`);
   assert.strictEqual(await page.evaluate(() => MKWeb.sound.ctx.state), 'running');
   await b.touch(page, 'touchEnd', []);
-  assert.ok(await b.waitPixels(page, keyArea(2), before, {threshold: 2, same: true}) < 2, 'the key stays pressed');
+  const left = await b.waitPixels(page, keyArea(2), before, {threshold: 2, same: true, frames: 120});
+  assert.ok(left < 2, `the key stays pressed (${left})`);
   await page.close();
 });
 
@@ -108,7 +109,8 @@ test('the sound graph loops the loop region, fades linearly and stops with the d
 test('two touches hold two keys, each with its sound', async () => {
   const page = await mainScreen();
   const keys = [0, 4];
-  const before = await Promise.all(keys.map((k) => b.pixels(page, ...keyArea(k))));
+  const before = [];
+  for (const k of keys) before.push(await b.settledPixels(page, keyArea(k)));
   const logged = await page.evaluate(() => MKWeb.sound.log.length);
   await b.touch(page, 'touchStart', keys.map(keyCentre));
   for (const [i, k] of keys.entries())
@@ -123,7 +125,7 @@ test('two touches hold two keys, each with its sound', async () => {
 
 test('the computer keyboard plays the keys by position', async () => {
   const page = await mainScreen();
-  const before = await b.pixels(page, ...keyArea(1));
+  const before = await b.settledPixels(page, keyArea(1));
   const logged = await page.evaluate(() => MKWeb.sound.log.length);
   await page.keyboard.down('x');  // the second key of the lower letter row: D1
   assert.ok(await b.waitPixels(page, keyArea(1), before) > 8, 'the key does not look pressed');

@@ -106,6 +106,19 @@ async function waitPixels(page, rect, before, {threshold = 8, same = false, fram
   return d;
 }
 
+// The pixels of a layout rectangle once they stay the same for 5 frames
+// (whatever was still arriving or fading there has settled).
+async function settledPixels(page, rect, frames = 120) {
+  let last = await pixels(page, ...rect), still = 0;
+  for (let i = 0; i < frames && still < 5; i++) {
+    await waitFrames(page, 1);
+    const now = await pixels(page, ...rect);
+    still = difference(last, now) === 0 ? still + 1 : 0;
+    last = now;
+  }
+  return last;
+}
+
 // Mean absolute difference of two pixel arrays, 0..255.
 function difference(a, b) {
   let sum = 0;
@@ -113,4 +126,5 @@ function difference(a, b) {
   return sum / a.length;
 }
 
-module.exports = {launch, servePage, openApp, waitFrames, waitScreen, touch, tap, pixels, waitPixels, difference, SITE};
+module.exports = {launch, servePage, openApp, waitFrames, waitScreen, touch, tap, pixels, settledPixels, waitPixels,
+  difference, SITE};
