@@ -20,6 +20,32 @@ struct TouchPoint {
 
 using TouchSnapshot = std::array<TouchPoint, kTouchPoints>;
 
+// A touch point as a backend collects it between two frames.
+struct TouchSlot {
+  bool down = false;       // held now
+  bool went_down = false;  // pressed since the last snapshot
+  bool went_up = false;    // lifted since the last snapshot
+  float x = 0, y = 0;
+
+  // The point in this frame's snapshot; a press is reported before a lift
+  // that came after it, in the next snapshot.
+  TouchPoint take() {
+    TouchPoint p;
+    p.x = x;
+    p.y = y;
+    if (went_down) {
+      p.pressed = p.held = true;
+      went_down = false;
+    } else if (went_up) {
+      p.released = true;
+      went_up = false;
+    } else {
+      p.held = down;
+    }
+    return p;
+  }
+};
+
 // The backend collects raw input between frames; the runtime takes one
 // snapshot per frame. A press and a release of the same point between two
 // frames still give one frame with pressed set and the next with released.

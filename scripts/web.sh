@@ -22,6 +22,11 @@ while [ $# -gt 0 ]; do
   esac
   shift
 done
+# The address goes into the page's settings script: a plain http(s) address only.
+if [ -n "$server_url" ] && ! [[ "$server_url" =~ ^https?://[A-Za-z0-9.:_-]+(/[A-Za-z0-9._~/-]*)?$ ]]; then
+  echo "scripts/web.sh: --server takes an address such as http://127.0.0.1:8377" >&2
+  exit 2
+fi
 jobs=${JOBS:-$(nproc)}
 native=${BUILD_DIR:-build}
 web=${WEB_BUILD_DIR:-build-web}

@@ -30,15 +30,15 @@ constexpr int kWriteTimeoutS = 30;
 // an idle one is kept: a connection holds a thread while it is open, and
 // the app sends a request now and then, not a stream of them.
 constexpr size_t kKeepAliveRequests = 100;
+// Types of the web app's files that the HTTP library does not know.
+constexpr std::pair<const char*, const char*> kWebTypes[] = {
+    {"wasm", "application/wasm"}, {"data", "application/octet-stream"},
+    {"webmanifest", "application/manifest+json"}, {"webp", "image/webp"}, {"ogg", "audio/ogg"}};
 constexpr int kKeepAliveIdleS = 2;
 // Connections waiting to be accepted: the HTTP library listens with a queue
 // of 5, which drops the connections of a burst of clients (they retry a
 // second later); the kernel caps this at net.core.somaxconn.
 constexpr int kListenBacklog = 1024;
-// Types of the web app's files that the HTTP library does not know.
-constexpr std::pair<const char*, const char*> kWebTypes[] = {
-    {"wasm", "application/wasm"}, {"data", "application/octet-stream"},
-    {"webmanifest", "application/manifest+json"}, {"webp", "image/webp"}, {"ogg", "audio/ogg"}};
 
 thread_local std::chrono::steady_clock::time_point request_start;
 
@@ -121,14 +121,6 @@ int serve(Library& library, const Settings& settings) {
     route(req, body, res);
   });
   server.set_logger(log_request);
-  // The listening socket, to give it a longer queue once it listens. Only
-  // SO_REUSEADDR is set: no second process may bind the same port.
-  int listen_fd = -1;
-  server.set_socket_options([&](socket_t sock) {
-    int yes = 1;
-    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    listen_fd = sock;
-  });
   // The web app from the same host: its files at /web/ (the page then talks
   // to this server as its own origin).
   if (!settings.web_root.empty()) {
@@ -145,6 +137,14 @@ int serve(Library& library, const Settings& settings) {
       if (origin != "*") res.set_header("Vary", "Origin");
     });
   }
+  // The listening socket, to give it a longer queue once it listens. Only
+  // SO_REUSEADDR is set: no second process may bind the same port.
+  int listen_fd = -1;
+  server.set_socket_options([&](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    listen_fd = sock;
+  });
 
   // SIGINT and SIGTERM stop the server from a thread of their own, outside
   // any signal handler.

@@ -34,6 +34,7 @@ std::unique_ptr<mk::App> app;
 int main() {
   mk::Deployment deployment;
   deployment.server_url = setting("server", deployment.server_url);
+  deployment.access_value = setting("accessValue", deployment.access_value);
   host = std::make_unique<mk::web::WebHost>(deployment);
   app = std::make_unique<mk::App>(host->platform(), host->runtime());
   // The latency fast path: a press starts its note when it arrives.

@@ -17,13 +17,6 @@ const HeadlessSound::State* HeadlessSound::find_state(SoundId id) const {
   return it == states_.end() ? nullptr : &it->second;
 }
 
-double HeadlessSound::gain_at(const State& s, double now) const {
-  if (s.fade_ms <= 0) return s.gain;
-  double f = (now - s.fade_start) / s.fade_ms;
-  if (f >= 1) return s.fade_to;
-  if (f <= 0) return s.fade_from;
-  return s.fade_from + (s.fade_to - s.fade_from) * f;
-}
 
 void HeadlessSound::drop_finished() const {
   double now = clock_.now_ms();
@@ -45,7 +38,7 @@ InstanceId HeadlessSound::play(SoundId id, bool loop) {
   State& s = state(id);
   Instance in{next_instance_++, id, loop, false, clock_.now_ms()};
   instances_.push_back(in);
-  record({"play", name(id), loop, gain_at(s, clock_.now_ms()), 0, s.pitch});
+  record({"play", name(id), loop, s.gain.at(clock_.now_ms()), 0, s.pitch});
   return in.id;
 }
 
@@ -65,15 +58,7 @@ void HeadlessSound::set_gain(SoundId id, double gain, double fade_ms) {
   gain = std::clamp(gain, 0.0, 1.0);
   State& s = state(id);
   double now = clock_.now_ms();
-  if (fade_ms > 0) {
-    s.fade_from = gain_at(s, now);
-    s.fade_to = gain;
-    s.fade_start = now;
-    s.fade_ms = fade_ms;
-  } else {
-    s.fade_ms = 0;
-  }
-  s.gain = gain;
+  s.gain.set(gain, fade_ms, now);
   record({"gain", name(id), false, gain, std::max(0.0, fade_ms), s.pitch});
 }
 
@@ -81,7 +66,7 @@ void HeadlessSound::set_pitch(SoundId id, double ratio) {
   if (id < 0 || id >= sound_count()) return;
   State& s = state(id);
   s.pitch = ratio;
-  record({"pitch", name(id), false, gain_at(s, clock_.now_ms()), 0, ratio});
+  record({"pitch", name(id), false, s.gain.at(clock_.now_ms()), 0, ratio});
 }
 
 void HeadlessSound::pause(InstanceId instance) {
@@ -108,7 +93,7 @@ bool HeadlessSound::playing(SoundId id) const {
 
 double HeadlessSound::gain(SoundId id) const {
   const State* s = find_state(id);
-  return s ? gain_at(*s, clock_.now_ms()) : 1.0;
+  return s ? s->gain.at(clock_.now_ms()) : 1.0;
 }
 
 double HeadlessSound::pitch(SoundId id) const {

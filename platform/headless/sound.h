@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/gain_fade.h"
 #include "platform/sound.h"
 
 namespace mk::headless {
@@ -57,14 +58,12 @@ class HeadlessSound : public Sound {
 
  private:
   struct State {
-    double gain = 1;
-    double fade_from = 1, fade_to = 1, fade_start = 0, fade_ms = 0;
+    GainFade gain;
     double pitch = 1;
     double length_ms = -1;
   };
   State& state(SoundId id);
   const State* find_state(SoundId id) const;
-  double gain_at(const State& s, double now) const;
   void drop_finished() const;
   void record(SoundCall call);
 

@@ -27,13 +27,9 @@ class SdlInput : public Input {
 
  private:
   enum class Owner { none, mouse, finger };
-  struct Slot {
+  struct Slot : TouchSlot {
     Owner owner = Owner::none;
     SDL_FingerID finger = 0;
-    bool down = false;
-    bool went_down = false;
-    bool went_up = false;
-    float x = 0, y = 0;
   };
   int find(Owner owner, SDL_FingerID finger) const;
   int claim(int preferred);

@@ -182,9 +182,14 @@ void WebDraw::picture(PictureId id, float x, float y, const PictureStyle& style)
   if (!p || p->files.empty() || style.opacity <= 0 || p->w <= 0) return;
   const int n = static_cast<int>(p->files.size());
   const int state = ((style.state % n) + n) % n;
+  // The first draw of a picture has the browser decode all its states, so
+  // that a key's pressed look is there when the key is first pressed.
   if (!p->requested[static_cast<size_t>(state)]) {
-    p->requested[static_cast<size_t>(state)] = true;
-    mk_js_draw_image(id, state, p->files[static_cast<size_t>(state)].c_str());
+    for (int s = 0; s < n; ++s) {
+      if (p->requested[static_cast<size_t>(s)]) continue;
+      p->requested[static_cast<size_t>(s)] = true;
+      mk_js_draw_image(id, s, p->files[static_cast<size_t>(s)].c_str());
+    }
   }
   ++calls_;
   mk_js_draw_picture(id, state, x, y, p->w * std::fabs(style.xscale), p->h * std::fabs(style.yscale),

@@ -13,8 +13,21 @@ namespace {
 
 WebHost* g_host = nullptr;
 
+// The browser calls at its display's rate (60, 90, 120 a second...); the
+// app's frames run at the runtime's frame rate, since its timers and rules
+// count frames. A call comes at most this early before the frame is due
+// and still runs it (the display's rate jitters).
+constexpr double kEarlyMs = 2;
+double g_next_frame_ms = 0;
+
 void loop_frame() {
-  if (g_host) g_host->frame();
+  if (!g_host) return;
+  const double now = g_host->clock.now_ms();
+  const double period = 1000.0 / g_host->runtime().frame_rate();
+  if (now < g_next_frame_ms - kEarlyMs) return;
+  // Far behind (the page was hidden): no rush of frames to catch up.
+  g_next_frame_ms = now - g_next_frame_ms > period ? now + period : g_next_frame_ms + period;
+  g_host->frame();
 }
 
 }  // namespace

@@ -78,22 +78,7 @@ void WebInput::release_all() {
 
 TouchSnapshot WebInput::snapshot() {
   TouchSnapshot out{};
-  for (int i = 0; i < kTouchPoints; ++i) {
-    Slot& s = slots_[i];
-    TouchPoint& p = out[static_cast<size_t>(i)];
-    p.x = s.x;
-    p.y = s.y;
-    if (s.went_down) {
-      p.pressed = true;
-      p.held = true;
-      s.went_down = false;
-    } else if (s.went_up) {
-      p.released = true;
-      s.went_up = false;
-    } else {
-      p.held = s.down;
-    }
-  }
+  for (int i = 0; i < kTouchPoints; ++i) out[static_cast<size_t>(i)] = slots_[i].take();
   return out;
 }
 

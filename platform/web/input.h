@@ -29,12 +29,10 @@ class WebInput : public Input {
   TouchSnapshot snapshot() override;
 
  private:
-  struct Slot {
+  struct Slot : TouchSlot {
     bool owned = false;
     PointerKind kind = PointerKind::mouse;
     int id = 0;
-    bool down = false, went_down = false, went_up = false;
-    float x = 0, y = 0;
   };
   int find(PointerKind kind, int id) const;
   int claim(int preferred) const;

@@ -23,6 +23,8 @@ void WebRecorder::stop() {
 }
 
 void WebRecorder::recorded(std::string_view bytes) {
+  // Nothing recorded (the microphone refused or missing): the recording ends.
+  if (bytes.empty()) recording_ = false;
   if (!bytes.empty() && !path_.empty()) storage_.write_text(path_, bytes);
   path_.clear();
 }

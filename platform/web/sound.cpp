@@ -28,13 +28,6 @@ void WebSound::on_new_sound(SoundId id) {
 
 WebSound::State& WebSound::state(SoundId id) { return states_[static_cast<size_t>(id)]; }
 
-double WebSound::gain_at(const State& s, double now) const {
-  if (s.fade_ms <= 0) return s.gain;
-  double f = (now - s.fade_start) / s.fade_ms;
-  if (f >= 1) return s.fade_to;
-  if (f <= 0) return s.fade_from;
-  return s.fade_from + (s.fade_to - s.fade_from) * f;
-}
 
 InstanceId WebSound::play(SoundId id, bool loop) {
   if (id < 0 || id >= sound_count()) return kNoInstance;
@@ -60,15 +53,7 @@ void WebSound::set_gain(SoundId id, double g, double fade_ms) {
   g = std::clamp(g, 0.0, 1.0);
   State& s = state(id);
   const double now = clock_.now_ms();
-  if (fade_ms > 0) {
-    s.fade_from = gain_at(s, now);
-    s.fade_to = g;
-    s.fade_start = now;
-    s.fade_ms = fade_ms;
-  } else {
-    s.fade_ms = 0;
-  }
-  s.gain = g;
+  s.gain.set(g, fade_ms, now);
   mk_js_sound_gain(id, g, std::max(0.0, fade_ms));
 }
 
@@ -93,7 +78,7 @@ bool WebSound::playing(SoundId id) const {
 
 double WebSound::gain(SoundId id) const {
   if (id < 0 || static_cast<size_t>(id) >= states_.size()) return 1.0;
-  return gain_at(states_[static_cast<size_t>(id)], clock_.now_ms());
+  return states_[static_cast<size_t>(id)].gain.at(clock_.now_ms());
 }
 
 double WebSound::pitch(SoundId id) const {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/gain_fade.h"
 #include "platform/sound.h"
 
 namespace mk::web {
@@ -45,12 +46,10 @@ class WebSound : public Sound {
 
  private:
   struct State {
-    double gain = 1;
-    double fade_from = 1, fade_to = 1, fade_start = 0, fade_ms = 0;
+    GainFade gain;
     double pitch = 1;
   };
   State& state(SoundId id);
-  double gain_at(const State& s, double now) const;
 
   const Clock& clock_;
   std::vector<State> states_;

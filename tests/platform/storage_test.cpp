@@ -58,6 +58,16 @@ TEST(Zip, ExtractsIntoStorageAndRefusesEscapingEntries) {
   EXPECT_EQ(*storage.read_text("shareFile1/arb/2.ini"), "two");
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "evil.txt"));
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "evil2.txt"));
+  // A link is not followed, and an entry whose bytes do not match their
+  // checksum is not written.
+  std::string zip = test::stored_zip({{"link", "/etc/passwd"}, {"bad.ini", "damaged"}, {"ok.ini", "fine"}},
+                                     {"link"});
+  zip[zip.find("damaged")] = 'D';
+  storage.write_text("odd.zip", zip);
+  EXPECT_EQ(extract_zip(storage, "odd.zip", "odd"), 1);
+  EXPECT_FALSE(storage.exists("odd/link"));
+  EXPECT_FALSE(storage.exists("odd/bad.ini"));
+  EXPECT_EQ(*storage.read_text("odd/ok.ini"), "fine");
   storage.write_text("broken.zip", "not a zip");
   EXPECT_EQ(extract_zip(storage, "broken.zip", ""), 0);
   EXPECT_EQ(extract_zip(storage, "missing.zip", ""), 0);

@@ -20,8 +20,9 @@ inline uint32_t zip_crc32(const std::string& bytes) {
   return c ^ 0xFFFFFFFFu;
 }
 
-// The bytes of a zip of the entries (name, bytes), stored without compression.
-inline std::string stored_zip(const ZipEntries& entries) {
+// The bytes of a zip of the entries (name, bytes), stored without
+// compression; the entries named in `links` are marked as symbolic links.
+inline std::string stored_zip(const ZipEntries& entries, const std::vector<std::string>& links = {}) {
   auto put16 = [](std::string& s, uint32_t v) {
     s += static_cast<char>(v & 0xFF);
     s += static_cast<char>((v >> 8) & 0xFF);
@@ -45,7 +46,10 @@ inline std::string stored_zip(const ZipEntries& entries) {
     put16(central, 0), put16(central, 0);
     put32(central, crc), put32(central, size), put32(central, size);
     put16(central, static_cast<uint32_t>(name.size())), put16(central, 0), put16(central, 0);
-    put16(central, 0), put16(central, 0), put32(central, 0100644u << 16), put32(central, offset);
+    bool link = false;
+    for (const auto& l : links) link = link || l == name;
+    put16(central, 0), put16(central, 0), put32(central, (link ? 0120777u : 0100644u) << 16);
+    put32(central, offset);
     central += name;
   }
   const uint32_t cd_offset = static_cast<uint32_t>(out.size());

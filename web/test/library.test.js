@@ -37,7 +37,7 @@ async function firstUpdate(pageUrl, library) {
   assert.match(text, /maxmax0=2/);
   const song = await page.evaluate(() => MKWeb.module.FS.readFile('/data/shareFile1/arb/2.ini', {encoding: 'utf8'}));
   assert.match(song, /\[Keis\]/);
-  assert.match(library.log(), /GET \/quvinet\/\/update102\.zip 200/);
+  assert.match(library.log(), /GET \/\/quvinet\/\/update102\.zip 200/);
   assert.deepStrictEqual(page.errors, []);
   await page.close();
 }

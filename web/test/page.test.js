@@ -13,6 +13,8 @@ const E_TOGGLE = [577, 299];      // the quarter-tone toggle of E
 const RECORD = [750, 360];
 const SAVE = [441, 30];
 const GOTO_MUSIC = [317, 30];
+const GOTO_SING = [1211, 30];
+const REC_RECORD = [552, 332], REC_PLAY = [640, 336], REC_STOP = [725, 332];  // the voice recorder
 const keyCentre = (k) => [3 + 85 * k + 42, 650];
 const keyArea = (k) => [3 + 85 * k + 10, 480, 60, 90];  // below the black keys, above the marks
 // A quarter tone below: the ratio the app gives E with its toggle set.
@@ -58,33 +60,61 @@ test('the page shows the intro, its pictures decoded and no error', async () => 
 test('a touch on a key draws it pressed and starts its sound at the quarter-tone ratio', async () => {
   const page = await mainScreen();
   await b.tap(page, ...E_TOGGLE);
-  const before = await b.pixels(page, ...keyArea(2));
+  const before = await b.settledPixels(page, keyArea(2));
   const logged = await page.evaluate(() => MKWeb.sound.log.length);
   await b.touch(page, 'touchStart', [keyCentre(2)]);
-  await b.waitFrames(page, 3);
-  const after = await b.pixels(page, ...keyArea(2));
+  assert.ok(await b.waitPixels(page, keyArea(2), before) > 8, 'the key does not look pressed');
   await page.screenshot({path: path.join(shots, 'key-pressed.png')});
-  assert.ok(b.difference(before, after) > 8, 'the key does not look pressed');
   const starts = await page.evaluate((n) => MKWeb.sound.log.slice(n), logged);
   const e1 = starts.filter((s) => s.name === 'Piano2');
   assert.strictEqual(e1.length, 1, JSON.stringify(starts));
   assert.ok(Math.abs(e1[0].rate - QUARTER_TONE_DOWN) < 1e-6, `rate ${e1[0].rate}`);
   assert.strictEqual(await page.evaluate(() => MKWeb.sound.ctx.state), 'running');
   await b.touch(page, 'touchEnd', []);
-  await b.waitFrames(page, 3);
-  assert.ok(b.difference(before, await b.pixels(page, ...keyArea(2))) < 2, 'the key stays pressed');
+  const left = await b.waitPixels(page, keyArea(2), before, {threshold: 2, same: true, frames: 120});
+  assert.ok(left < 2, `the key stays pressed (${left})`);
+  await page.close();
+});
+
+test('the sound graph loops the loop region, fades linearly and stops with the de-click ramp', async () => {
+  const page = await mainScreen();
+  const r = await page.evaluate(async () => {
+    const S = MKWeb.sound, id = 4000, sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+    // A sustained sound of the bank, on an id of its own.
+    S.load(id, 'Accordion0');
+    while (S.state(id).status === 'loading') await sleep(20);
+    S.play(id, 9001, true);
+    const inst = S.instances.get(9001), info = S.state(id).info;
+    const loop = {on: inst.src.loop, start: inst.src.loopStart, end: inst.src.loopEnd, info};
+    S.setGain(id, 0, 400);
+    const from = S.ctx.currentTime;
+    await sleep(200);
+    const mid = S.state(id).node.gain.value, expected = 1 - (S.ctx.currentTime - from) / 0.4;
+    S.setGain(id, 1, 0);
+    S.stop(id);
+    const kept = S.instances.has(9001);
+    await sleep(50);
+    return {loop, mid, expected, kept, ramped: inst.gain.gain.value};
+  });
+  assert.ok(r.loop.on && r.loop.end > r.loop.start && r.loop.start > 0, JSON.stringify(r.loop));
+  assert.ok(Math.abs(r.loop.start - r.loop.info.loopStart) < 1e-6 && Math.abs(r.loop.end - r.loop.info.loopEnd) < 1e-6);
+  // Where a linear 400 ms fade from 1 to 0 is by then (within a few
+  // render quanta of 128 frames).
+  assert.ok(r.mid > 0 && r.mid < 1 && Math.abs(r.mid - r.expected) < 0.05, `gain ${r.mid}, expected ${r.expected}`);
+  assert.strictEqual(r.kept, false);
+  assert.strictEqual(r.ramped, 0);
   await page.close();
 });
 
 test('two touches hold two keys, each with its sound', async () => {
   const page = await mainScreen();
   const keys = [0, 4];
-  const before = await Promise.all(keys.map((k) => b.pixels(page, ...keyArea(k))));
+  const before = [];
+  for (const k of keys) before.push(await b.settledPixels(page, keyArea(k)));
   const logged = await page.evaluate(() => MKWeb.sound.log.length);
   await b.touch(page, 'touchStart', keys.map(keyCentre));
-  await b.waitFrames(page, 5);
   for (const [i, k] of keys.entries())
-    assert.ok(b.difference(before[i], await b.pixels(page, ...keyArea(k))) > 8, `key ${k} does not look pressed`);
+    assert.ok(await b.waitPixels(page, keyArea(k), before[i]) > 8, `key ${k} does not look pressed`);
   const names = await page.evaluate((n) => MKWeb.sound.log.slice(n).map((s) => s.name), logged);
   assert.deepStrictEqual(names.filter((n) => /^Piano\d+$/.test(n)).sort(), ['Piano0', 'Piano4']);
   const sounding = await page.evaluate(() => [...MKWeb.sound.instances.values()].map((i) => MKWeb.sound.sounds[i.id].name));
@@ -95,13 +125,12 @@ test('two touches hold two keys, each with its sound', async () => {
 
 test('the computer keyboard plays the keys by position', async () => {
   const page = await mainScreen();
-  const before = await b.pixels(page, ...keyArea(1));
+  const before = await b.settledPixels(page, keyArea(1));
   const logged = await page.evaluate(() => MKWeb.sound.log.length);
   await page.keyboard.down('x');  // the second key of the lower letter row: D1
-  await b.waitFrames(page, 3);
+  assert.ok(await b.waitPixels(page, keyArea(1), before) > 8, 'the key does not look pressed');
   const names = await page.evaluate((n) => MKWeb.sound.log.slice(n).map((s) => s.name), logged);
   assert.deepStrictEqual(names.filter((n) => /^Piano\d+$/.test(n)), ['Piano1']);
-  assert.ok(b.difference(before, await b.pixels(page, ...keyArea(1))) > 8, 'the key does not look pressed');
   await page.keyboard.up('x');
   await page.close();
 });
@@ -192,4 +221,59 @@ test('Arabic texts are drawn joined and in reading order', async () => {
   assert.ok(result.overlap > 0.9, `the app's text and the browser's own layout differ: ${result.overlap}`);
   assert.ok(result.reversedOverlap < 0.6, `the check cannot tell the order: ${result.reversedOverlap}`);
   await page.close();
+});
+
+test('after the first visit the page starts offline, sounds and all', async () => {
+  const page = await b.openApp(browser, site.url);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await b.waitScreen(page, 'Intro_r');
+  await b.tap(page, ...START);
+  await b.waitScreen(page, 'main_r');
+  await page.waitForFunction(() => MKWeb.sound.sounds.some((s) => s && s.name === 'Piano0' && s.status === 'ready'),
+    null, {timeout: 30000});
+  await page.context().setOffline(true);
+  try {
+    await page.reload();
+    await b.waitScreen(page, 'Intro_r', 60000);
+    await b.tap(page, ...START);
+    await b.waitScreen(page, 'main_r');
+    await page.waitForFunction(() => MKWeb.sound.sounds.some((s) => s && s.name === 'Piano0' && s.status !== 'loading'),
+      null, {timeout: 30000});
+    assert.strictEqual(await page.evaluate(() => MKWeb.sound.sounds.find((s) => s && s.name === 'Piano0').status), 'ready');
+  } finally {
+    await page.context().setOffline(false);
+    await page.close();
+  }
+});
+
+test('the voice recorder records the microphone into its take and plays it back', async () => {
+  // Chromium's own test microphone (a tone), granted without asking.
+  const own = await b.launch(undefined, ['--use-fake-device-for-media-stream', '--use-fake-ui-for-media-stream']);
+  try {
+    const page = await mainScreen(own);
+    await b.tap(page, ...GOTO_SING);
+    await b.waitScreen(page, 'record_r');
+    // The screen's hint comes first, in an HTML dialog read right to left.
+    await page.waitForSelector('#mk-dialog button', {state: 'visible'});
+    assert.strictEqual(await page.evaluate(() => getComputedStyle(document.querySelector('#mk-dialog p')).direction), 'rtl');
+    await page.click('#mk-dialog button');
+    await b.waitFrames(page, 10);
+    await b.tap(page, ...REC_RECORD);
+    await page.waitForTimeout(1500);
+    await b.tap(page, ...REC_STOP);
+    const take = await page.waitForFunction(() => {
+      try { return Array.from(MKWeb.module.FS.readFile('/data/Record_quvitone.wav').slice(0, 4)); } catch (e) { return null; }
+    }, null, {timeout: 10000});
+    const head = await take.jsonValue();
+    const size = await page.evaluate(() => MKWeb.module.FS.stat('/data/Record_quvitone.wav').size);
+    // What the browser records: WebM (EBML) or Ogg.
+    const webm = head.join(',') === '26,69,223,163', ogg = String.fromCharCode(...head) === 'OggS';
+    assert.ok(webm || ogg, `the take starts with ${head}`);
+    assert.ok(size > 1000, `a take of ${size} bytes`);
+    await b.tap(page, ...REC_PLAY);
+    await page.waitForFunction(() => MKWeb.recorder.audio && !MKWeb.recorder.audio.paused, null, {timeout: 10000});
+    await page.close();
+  } finally {
+    await own.close();
+  }
 });

@@ -7,7 +7,8 @@ Module.preRun.unshift(function () {
   MKWeb.input.setup(canvas);
 });
 Module.onRuntimeInitialized = function () {
-  MKWeb.fontsReady = MKWeb.loadFonts();
+  // Texts drawn before the fonts arrived are drawn again with them.
+  MKWeb.fontsReady = MKWeb.loadFonts().then(function () { MKWeb.draw.dirty = true; });
   MKWeb.started = performance.now();
   if (Module.mkStarted) Module.mkStarted();
 };

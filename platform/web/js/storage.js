@@ -1,10 +1,11 @@
 // The storage folder on IndexedDB: mounted before main and read back from
-// the browser's database, then saved again a second after files changed and
-// whenever the page is hidden, so that songs, takes and settings survive a
-// reload and a browser restart.
+// the browser's database, then saved again within a second after files
+// changed and whenever the page is hidden, so that songs, takes and
+// settings survive a reload and a browser restart.
 MKWeb.storage = {
   root: '/data',
   syncing: false,
+  dirty: false,  // a file may have changed since the last save
   again: false,
   waiters: [],
   // Saves the folder now (or right after the save in progress).
@@ -19,6 +20,7 @@ MKWeb.storage = {
   save: function () {
     var st = MKWeb.storage;
     st.syncing = true;
+    st.dirty = false;
     var done = st.waiters.splice(0);
     FS.syncfs(false, function (err) {
       st.syncing = false;
@@ -41,9 +43,19 @@ Module.preRun.push(function () {
   });
   // Asks the browser to keep the database under storage pressure.
   if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(function () {});
-  // The saved state is compared file by file; once a second is cheap.
-  setInterval(function () { if (!MKWeb.storage.syncing) MKWeb.storage.save(); }, 1000);
-  var hide = function () { if (!MKWeb.storage.syncing) MKWeb.storage.save(); };
+  // Every change of the file system marks the storage for the next save,
+  // so that an idle page does not walk the database every second.
+  ['write', 'mknod', 'rename', 'unlink', 'rmdir', 'mkdir', 'truncate', 'ftruncate'].forEach(function (name) {
+    var f = FS[name];
+    if (typeof f !== 'function') return;
+    FS[name] = function () {
+      MKWeb.storage.dirty = true;
+      return f.apply(FS, arguments);
+    };
+  });
+  var later = function () { if (MKWeb.storage.dirty && !MKWeb.storage.syncing) MKWeb.storage.save(); };
+  setInterval(later, 1000);
+  var hide = later;
   document.addEventListener('visibilitychange', function () { if (document.hidden) hide(); });
   window.addEventListener('pagehide', hide);
 });

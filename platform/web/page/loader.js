@@ -1,11 +1,21 @@
-// Loads the app: the settings (the page's, then ?server= and ?fast= of the
-// address), the loading screen with the shipped files' progress, the
+// Loads the app: the settings (the page's, then ?server= for a server on
+// this machine and ?fast= of the address), the loading screen with the shipped files' progress, the
 // service worker for offline use, full screen and landscape on the first
 // touch of a phone.
 (function () {
   var settings = Object.assign({}, window.MK_SETTINGS || {});
   var query = new URLSearchParams(location.search);
-  if (query.has('server')) settings.server = query.get('server');
+  // A link's ?server= may point the page at a library server on this
+  // machine (development, tests) but nowhere else: the page's uploads carry
+  // the player's e-mail, and a crafted link must not send them away.
+  if (query.has('server')) {
+    try {
+      var asked = new URL(query.get('server'));
+      if (/^https?:$/.test(asked.protocol) && /^(127\.0\.0\.1|localhost|\[::1\])$/.test(asked.hostname)) {
+        settings.server = asked.origin;
+      }
+    } catch (e) { /* not an address: the page's own setting stays */ }
+  }
   if (query.has('fast')) settings.fastPress = query.get('fast');
   if (!settings.server) settings.server = location.origin;
 

@@ -17,12 +17,12 @@ function chromiumPath() {
   throw new Error('no chromium on PATH (scripts/install-deps.sh installs it)');
 }
 
-// A browser on a profile folder (a new empty one by default), the view the
-// layout's size with touch. close({keepProfile: true}) leaves the profile for
+// A browser on a profile folder (a new empty one by default) with chromium's
+// extra flags, the view the layout's size with touch. close({keepProfile: true}) leaves the profile for
 // a restart.
-async function launch(profile = fs.mkdtempSync(path.join(os.tmpdir(), 'maqamkeys-chromium-'))) {
+async function launch(profile = fs.mkdtempSync(path.join(os.tmpdir(), 'maqamkeys-chromium-')), extraArgs = []) {
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+    '--disable-background-networking', '--disable-component-update', '--disable-sync', ...extraArgs];
   // Chromium refuses to start as root with its sandbox.
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   const context = await chromium.launchPersistentContext(profile, {executablePath: chromiumPath(), args,
@@ -94,6 +94,31 @@ async function pixels(page, x, y, w, h) {
   }, [x, y, w, h]);
 }
 
+// Waits up to `frames` frames for a layout rectangle to differ from
+// `before` by more than `threshold` (or, with `same`, to come back to it).
+async function waitPixels(page, rect, before, {threshold = 8, same = false, frames = 60} = {}) {
+  let d = 0;
+  for (let i = 0; i < frames; i++) {
+    d = difference(before, await pixels(page, ...rect));
+    if (same ? d < threshold : d > threshold) return d;
+    await waitFrames(page, 1);
+  }
+  return d;
+}
+
+// The pixels of a layout rectangle once they stay the same for 5 frames
+// (whatever was still arriving or fading there has settled).
+async function settledPixels(page, rect, frames = 120) {
+  let last = await pixels(page, ...rect), still = 0;
+  for (let i = 0; i < frames && still < 5; i++) {
+    await waitFrames(page, 1);
+    const now = await pixels(page, ...rect);
+    still = difference(last, now) === 0 ? still + 1 : 0;
+    last = now;
+  }
+  return last;
+}
+
 // Mean absolute difference of two pixel arrays, 0..255.
 function difference(a, b) {
   let sum = 0;
@@ -101,4 +126,5 @@ function difference(a, b) {
   return sum / a.length;
 }
 
-module.exports = {launch, servePage, openApp, waitFrames, waitScreen, touch, tap, pixels, difference, SITE};
+module.exports = {launch, servePage, openApp, waitFrames, waitScreen, touch, tap, pixels, settledPixels, waitPixels,
+  difference, SITE};
