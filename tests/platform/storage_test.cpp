@@ -58,16 +58,19 @@ TEST(Zip, ExtractsIntoStorageAndRefusesEscapingEntries) {
   EXPECT_EQ(*storage.read_text("shareFile1/arb/2.ini"), "two");
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "evil.txt"));
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "evil2.txt"));
-  // A link is not followed, and an entry whose bytes do not match their
-  // checksum is not written.
-  std::string zip = test::stored_zip({{"link", "/etc/passwd"}, {"bad.ini", "damaged"}, {"ok.ini", "fine"}},
-                                     {"link"});
+  // A link is not followed.
+  storage.write_text("link.zip", test::stored_zip({{"link", "/etc/passwd"}, {"ok.ini", "fine"}}, {"link"}));
+  EXPECT_EQ(extract_zip(storage, "link.zip", "odd"), 1);
+  EXPECT_FALSE(storage.exists("odd/link"));
+  EXPECT_EQ(storage.read_text("odd/ok.ini").value_or(""), "fine");
+  // An entry whose bytes do not match their checksum refuses the archive:
+  // nothing of it is written.
+  std::string zip = test::stored_zip({{"bad.ini", "damaged"}, {"ok2.ini", "fine"}});
   zip[zip.find("damaged")] = 'D';
   storage.write_text("odd.zip", zip);
-  EXPECT_EQ(extract_zip(storage, "odd.zip", "odd"), 1);
-  EXPECT_FALSE(storage.exists("odd/link"));
+  EXPECT_EQ(extract_zip(storage, "odd.zip", "odd"), 0);
   EXPECT_FALSE(storage.exists("odd/bad.ini"));
-  EXPECT_EQ(*storage.read_text("odd/ok.ini"), "fine");
+  EXPECT_FALSE(storage.exists("odd/ok2.ini"));
   storage.write_text("broken.zip", "not a zip");
   EXPECT_EQ(extract_zip(storage, "broken.zip", ""), 0);
   EXPECT_EQ(extract_zip(storage, "missing.zip", ""), 0);
