@@ -69,6 +69,18 @@ TEST_F(AppRunTest, HeadlessRunsTheScenarioRunner) {
   EXPECT_NE(out.find("\"screen\":\"startup_r\""), std::string::npos) << out;
 }
 
+TEST_F(AppRunTest, HeadlessTakesARealLibraryServer) {
+  // With a server address the runner talks to it through the real network:
+  // no request waits in the scripted list (port 9 refuses at once).
+  std::ofstream(dir.path() / "s.txt") << "frames 20\nrequests\n";
+  int st = 0;
+  std::string out = run(program() + " --headless " + quoted(dir.path() / "s.txt") +
+                            " --server-url http://127.0.0.1:9 --access-value 12345",
+                        st);
+  EXPECT_EQ(st, 0) << out;
+  EXPECT_NE(out.find("{\"requests\":[]}"), std::string::npos) << out;
+}
+
 TEST_F(AppRunTest, WithoutPicturesOneLineSaysSoAndTheAppStillRuns) {
   if (!have_display()) GTEST_SKIP() << "no display";
   int st = 0;
