@@ -38,11 +38,12 @@ std::string quoted(const std::filesystem::path& p) { return "'" + p.string() + "
 class AppRunTest : public ::testing::Test {
  protected:
   std::string program() const { return quoted(MAQAMKEYS_BIN); }
-  // Options that keep the run away from the user's folders and sound.
+  // Options that keep the run away from the user's folders, sound and
+  // library server.
   std::string common() const {
     return " --storage " + quoted(dir.path() / "storage") + " --config " +
            quoted(dir.path() / "settings.ini") + " --assets " + quoted(dir.path() / "assets") +
-           " --silent";
+           " --silent --server-url " + kNoLibraryServer;
   }
   bool have_display() const { return std::getenv("DISPLAY") != nullptr; }
   TempDir dir;
