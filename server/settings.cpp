@@ -83,6 +83,8 @@ std::string apply(Settings& s, const std::string& key, const std::string& value,
 std::string read_file_settings(const fs::path& path, Settings& s, bool must_exist) {
   std::error_code ec;
   if (!fs::exists(path, ec)) return must_exist ? "cannot read " + path.string() : "";
+  // A folder or a device has no size to bound its reading by.
+  if (!fs::is_regular_file(path, ec)) return path.string() + ": not a settings file";
   if (fs::file_size(path, ec) > kMaxSettingsFileBytes) return path.string() + ": too large for a settings file";
   std::ifstream f(path);
   std::stringstream ss;

@@ -59,9 +59,13 @@ std::string number(double v, const char* format) {
   return buf;
 }
 
+// A dialog's text in the interface's language, in reading order: the dialog
+// shapes it itself.
+std::string said(const App& app, const char* ar, const char* en) { return app.lang == 2 ? ar : en; }
+
 // A problem told in the interface's language (the detail stays as written).
 void tell(App& app, const char* ar, const char* en, const std::string& detail = "") {
-  app.pf.dialogs.message(pick(app, ar, en) + (detail.empty() ? "" : ": " + detail));
+  app.pf.dialogs.message(said(app, ar, en) + (detail.empty() ? "" : ": " + detail));
 }
 
 }  // namespace
@@ -233,7 +237,7 @@ void intonation_button::released_on(int, const TouchPoint&) {
                                     kMinReference, kMaxReference));
       break;
     case save:
-      dialog_ = app.pf.dialogs.text_input(pick(app, "ادخل اسم ملف الضبط", "Enter a name for the tuning file"),
+      dialog_ = app.pf.dialogs.text_input(said(app, "ادخل اسم ملف الضبط", "Enter a name for the tuning file"),
                                           app.intonation.builtin ? "" : app.intonation.system);
       break;
   }

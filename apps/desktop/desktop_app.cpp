@@ -224,6 +224,9 @@ int desktop_main(int argc, char** argv) {
     std::vector<std::string> s = {"maqamkeys"};
     if (!o.storage_dir.empty()) s.insert(s.end(), {"--storage", o.storage_dir});
     s.insert(s.end(), {"--assets", o.assets_dir.empty() ? default_assets_dir().string() : o.assets_dir});
+    // A real library server for the runner, as maqamkeys-scenario takes it.
+    if (o.server_url) s.insert(s.end(), {"--server-url", *o.server_url});
+    if (o.access_value) s.insert(s.end(), {"--access-value", *o.access_value});
     s.push_back(o.headless_script);
     std::vector<char*> sargv;
     for (auto& a : s) sargv.push_back(a.data());

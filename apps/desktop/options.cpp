@@ -29,6 +29,7 @@ bool parse_size(const std::string& s, int& w, int& h) {
 std::string usage() {
   return R"(usage: maqamkeys [options]
        maqamkeys --headless SCRIPT [--storage DIR] [--assets DIR]
+                 [--server-url URL [--access-value TEXT]]
 
 The keyboard in a window: the layout scales to the window (F11 or Alt+Enter
 toggles full screen).

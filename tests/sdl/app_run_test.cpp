@@ -38,11 +38,12 @@ std::string quoted(const std::filesystem::path& p) { return "'" + p.string() + "
 class AppRunTest : public ::testing::Test {
  protected:
   std::string program() const { return quoted(MAQAMKEYS_BIN); }
-  // Options that keep the run away from the user's folders and sound.
+  // Options that keep the run away from the user's folders, sound and
+  // library server.
   std::string common() const {
     return " --storage " + quoted(dir.path() / "storage") + " --config " +
            quoted(dir.path() / "settings.ini") + " --assets " + quoted(dir.path() / "assets") +
-           " --silent";
+           " --silent --server-url " + kNoLibraryServer;
   }
   bool have_display() const { return std::getenv("DISPLAY") != nullptr; }
   TempDir dir;
@@ -67,6 +68,18 @@ TEST_F(AppRunTest, HeadlessRunsTheScenarioRunner) {
                         st);
   EXPECT_EQ(st, 0) << out;
   EXPECT_NE(out.find("\"screen\":\"startup_r\""), std::string::npos) << out;
+}
+
+TEST_F(AppRunTest, HeadlessTakesARealLibraryServer) {
+  // With a server address the runner talks to it through the real network:
+  // no request waits in the scripted list (port 9 refuses at once).
+  std::ofstream(dir.path() / "s.txt") << "frames 20\nrequests\n";
+  int st = 0;
+  std::string out = run(program() + " --headless " + quoted(dir.path() / "s.txt") +
+                            " --server-url http://127.0.0.1:9 --access-value 12345",
+                        st);
+  EXPECT_EQ(st, 0) << out;
+  EXPECT_NE(out.find("{\"requests\":[]}"), std::string::npos) << out;
 }
 
 TEST_F(AppRunTest, WithoutPicturesOneLineSaysSoAndTheAppStillRuns) {

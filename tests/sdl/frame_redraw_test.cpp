@@ -10,6 +10,7 @@
 #include "core/app.h"
 #include "platform/headless/sound.h"
 #include "platform/sdl/host.h"
+#include "tests/sdl/sdl_fixture.h"
 #include "tests/support/app_fixture.h"
 
 namespace mk::test {
@@ -24,6 +25,7 @@ TEST(FrameRedraw, ChangedPixelsOnlyGiveTheWholeFramesPixelsWithTheArtwork) {
   o.storage_root = storage.path();
   o.app_files = test_assets();
   o.window.software = true;
+  o.deployment.server_url = kNoLibraryServer;
   auto host = std::make_unique<sdl::SdlHost>(o, sound);
   if (!host->ok()) GTEST_SKIP() << "no display: " << host->error();
   auto app = std::make_unique<App>(host->platform(), host->runtime());

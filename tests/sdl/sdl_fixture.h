@@ -60,6 +60,10 @@ inline Rgb pixel_at(SDL_Surface* s, int x, int y) {
   return {p[0], p[1], p[2]};  // RGBA32: bytes in R, G, B, A order
 }
 
+// A library server address that refuses at once (the discard port), so that
+// no test reaches a real server on the app's default address.
+constexpr const char* kNoLibraryServer = "http://127.0.0.1:9";
+
 inline void write_key_sprites(const std::filesystem::path& assets) {
   write_sprite(assets, "key_white", 85, 327, {kWhiteUp, kWhitePressed, kWhitePlayed});
   write_sprite(assets, "key_black", 75, 177, {kBlackUp, kBlackPressed, kBlackPlayed});
@@ -80,6 +84,7 @@ class DesktopTest : public ::testing::Test {
     o.window.width = w;
     o.window.height = h;
     o.window.software = true;
+    o.deployment.server_url = kNoLibraryServer;
     host_ = std::make_unique<sdl::SdlHost>(o, sound_);
     if (!host_->ok()) GTEST_SKIP() << "no display: " << host_->error();
     app_ = std::make_unique<App>(host_->platform(), host_->runtime());

@@ -122,6 +122,12 @@ TEST(ServerSettings, FileThenOptions) {
   std::vector<std::string> a = {"--config", (dir / "bad.ini").string()};
   Settings t;
   EXPECT_NE(read_settings(a, t).find("unknown setting prot"), std::string::npos);
+  // A folder or a device is named as what it is, not as a file too large.
+  for (const std::string& odd : {dir.string(), std::string("/dev/null")}) {
+    std::vector<std::string> c = {"--config", odd};
+    Settings u;
+    EXPECT_EQ(read_settings(c, u), odd + ": not a settings file");
+  }
   std::filesystem::remove_all(dir);
 }
 

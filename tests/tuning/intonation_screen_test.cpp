@@ -65,11 +65,15 @@ TEST_F(IntonationScreenTest, ChoosesStepsResetsAndGoesBack) {
 TEST_F(IntonationScreenTest, SavesScalaFilesThatAppearAsChoices) {
   tap_row(1);  // 53-comma
   tap(1120, 588);  // save
+  // Dialogs take their Arabic in reading order and shape it themselves.
   ASSERT_EQ(host().dialogs.open().size(), 1u);
+  EXPECT_EQ(host().dialogs.open().back().text, "ادخل اسم ملف الضبط");
   host().dialogs.answer(DialogAnswer::ok, "my rast");
   frames(1);
   EXPECT_TRUE(storage().exists("tunings/my rast.scl"));
   EXPECT_TRUE(storage().exists("tunings/my rast.kbm"));
+  ASSERT_EQ(host().dialogs.open().size(), 1u);
+  EXPECT_EQ(host().dialogs.open().back().text, "تم حفظ ملف الضبط: my rast");
   host().dialogs.answer(DialogAnswer::ok);  // the message that it was saved
   frames(1);
   // Shown as a choice the next time the screen opens.
@@ -91,6 +95,7 @@ TEST_F(IntonationScreenTest, ABadTuningFileIsToldAndChangesNothing) {
   EXPECT_EQ(app().intonation.system, "24-EDO");
   ASSERT_EQ(host().dialogs.open().size(), 1u);
   EXPECT_NE(host().dialogs.open().back().text.find("line 3"), std::string::npos);
+  EXPECT_EQ(host().dialogs.open().back().text.rfind("تعذر استخدام ملف الضبط: ", 0), 0u);
 }
 
 }  // namespace
