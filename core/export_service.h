@@ -7,6 +7,14 @@
 
 namespace mk {
 
+// A finished job: where its files went, or why nothing was written.
+struct ExportResult {
+  bool done = false;  // a job finished since the last look
+  bool ok = false;
+  std::string wav, midi;  // when ok: the files written
+  std::string error;  // when not ok: the reason
+};
+
 class ExportService {
  public:
   virtual ~ExportService() = default;
@@ -17,9 +25,8 @@ class ExportService {
   virtual bool busy() const = 0;
   // 0..1 while busy.
   virtual double progress() const = 0;
-  // Once a job has finished: the message for the user (where the files
-  // went, or why nothing was written), once; "" otherwise.
-  virtual std::string take_result() = 0;
+  // Once a job has finished: its result, once; not done otherwise.
+  virtual ExportResult take_result() = 0;
 };
 
 }  // namespace mk

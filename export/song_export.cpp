@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "export/midi_export.h"
 
@@ -49,23 +50,26 @@ bool BackgroundExport::start(const std::string& song, const std::string& name) {
   busy_ = true;
   progress_ = 0;
   worker_ = std::thread([this, song, name] {
-    std::string message;
+    ExportResult result;
+    result.done = true;
     std::error_code ec;
     fs::create_directories(folder_, ec);
     const fs::path wav = folder_ / (name + ".wav"), mid = folder_ / (name + ".mid");
     std::string error;
     if (ec) {
-      message = "cannot make the folder " + folder_.string();
+      result.error = "cannot make the folder " + folder_.string();
     } else if (!export_song(song, mid, settings_, error)) {
-      message = error;
+      result.error = error;
     } else if (!export_song(song, wav, settings_, error, [this](double p) { progress_ = p; })) {
-      message = error;
+      result.error = error;
     } else {
-      message = "Exported to " + wav.string() + " and " + mid.string();
+      result.ok = true;
+      result.wav = wav.string();
+      result.midi = mid.string();
     }
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      result_ = message;
+      result_ = std::move(result);
     }
     progress_ = 1;
     busy_ = false;
@@ -73,12 +77,10 @@ bool BackgroundExport::start(const std::string& song, const std::string& name) {
   return true;
 }
 
-std::string BackgroundExport::take_result() {
-  if (busy_.load()) return "";
+ExportResult BackgroundExport::take_result() {
+  if (busy_.load()) return {};
   std::lock_guard<std::mutex> lock(mutex_);
-  std::string r;
-  r.swap(result_);
-  return r;
+  return std::exchange(result_, ExportResult{});
 }
 
 }  // namespace mk

@@ -38,7 +38,7 @@ class BackgroundExport : public ExportService {
   bool start(const std::string& song, const std::string& name) override;
   bool busy() const override { return busy_.load(); }
   double progress() const override { return progress_.load(); }
-  std::string take_result() override;
+  ExportResult take_result() override;
 
   // Waits for a running job (tests, quitting).
   void wait();
@@ -50,7 +50,7 @@ class BackgroundExport : public ExportService {
   std::atomic<bool> busy_{false};
   std::atomic<double> progress_{0};
   std::mutex mutex_;
-  std::string result_;
+  ExportResult result_;
 };
 
 }  // namespace mk

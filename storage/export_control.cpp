@@ -33,8 +33,13 @@ void export_o::released_on(int, const TouchPoint&) {
 
 void export_o::step() {
   if (!app.exporter) return;
-  std::string result = app.exporter->take_result();
-  if (!result.empty()) app.pf.dialogs.message(result);
+  const ExportResult result = app.exporter->take_result();
+  if (!result.done) return;
+  if (result.ok)
+    app.pf.dialogs.message(std::string(said(app, "تم التصدير الى ", "Exported to ")) + result.wav +
+                           said(app, " و ", " and ") + result.midi);
+  else
+    app.pf.dialogs.message(std::string(said(app, "لم يتم التصدير: ", "Not exported: ")) + result.error);
 }
 
 void export_o::draw() {

@@ -43,6 +43,12 @@ TEST_F(ExportControl, ExportsTheOpenSongAndSaysWhere) {
   EXPECT_EQ(last_message(), "Exported to " + (out / "my song.wav").string() + " and " + (out / "my song.mid").string());
   EXPECT_TRUE(std::filesystem::exists(out / "my song.wav"));
   EXPECT_TRUE(std::filesystem::exists(out / "my song.mid"));
+  // In the Arabic interface the message is Arabic.
+  app().lang = 2;
+  tap_export();
+  exporter.wait();
+  frames(1);
+  EXPECT_EQ(last_message(), "تم التصدير الى " + (out / "my song.wav").string() + " و " + (out / "my song.mid").string());
   app().exporter = nullptr;
 }
 

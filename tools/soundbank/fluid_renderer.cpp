@@ -26,6 +26,10 @@ FluidRenderer::~FluidRenderer() {
 }
 
 bool FluidRenderer::load(const std::string& soundfont, std::string* error) {
+  // FluidSynth's shared sample cache reports harmless errors when several
+  // renderers unload the same soundfont at once; a failed load is seen by
+  // its return value, so only panics are printed.
+  fluid_set_log_function(FLUID_ERR, nullptr, nullptr);
   fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
   fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
   fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
