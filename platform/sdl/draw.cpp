@@ -6,20 +6,21 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <string>
+
+#include "platform/image_size.h"
 
 namespace mk::sdl {
 
 namespace fs = std::filesystem;
 
-bool png_file_size(const fs::path& path, int& width, int& height) {
+bool picture_file_size(const fs::path& path, int& width, int& height) {
   std::ifstream in(path, std::ios::binary);
-  unsigned char h[24];
-  if (!in.read(reinterpret_cast<char*>(h), sizeof h)) return false;
-  static const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  if (!std::equal(sig, sig + 8, h)) return false;
-  width = (h[16] << 24) | (h[17] << 16) | (h[18] << 8) | h[19];
-  height = (h[20] << 24) | (h[21] << 16) | (h[22] << 8) | h[23];
-  return width > 0 && height > 0;
+  if (!in) return false;
+  std::string head(static_cast<size_t>(kPictureHeaderBytes), '\0');
+  in.read(head.data(), kPictureHeaderBytes);
+  head.resize(static_cast<size_t>(in.gcount()));
+  return image_size(head, width, height) && width > 0 && height > 0;
 }
 
 namespace {
@@ -36,8 +37,15 @@ SDL_Rect pixel_bounds(float x, float y, float w, float h) {
 
 Uint8 to_byte(float f) { return static_cast<Uint8>(std::lround(std::clamp(f, 0.0f, 1.0f) * 255)); }
 
-// Decoded pixels in the one format the scaler and the textures share.
+// Decoded pixels in the one format the scaler and the textures share. A
+// picture's size is read from its header first: one that is not a PNG, JPEG
+// or WebP, or larger than a picture the app shows, is not decoded at all.
 SDL_Surface* load_surface(const fs::path& file) {
+  int w = 0, h = 0;
+  if (!picture_file_size(file, w, h)) return nullptr;
+  if (w > kMaxPictureSide || h > kMaxPictureSide ||
+      static_cast<long long>(w) * h > kMaxPicturePixels)
+    return nullptr;
   SDL_Surface* s = IMG_Load(file.string().c_str());
   if (!s) return nullptr;
   SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
@@ -125,7 +133,7 @@ PictureId SdlDraw::sprite(std::string_view name) {
     std::error_code ec;
     while (fs::is_regular_file(p.dir / (std::to_string(p.states) + ".png"), ec)) ++p.states;
     int w = 0, h = 0;
-    if (p.states > 0 && png_file_size(p.dir / "0.png", w, h)) {
+    if (p.states > 0 && picture_file_size(p.dir / "0.png", w, h)) {
       p.w = static_cast<float>(w) / kPictureDensity;
       p.h = static_cast<float>(h) / kPictureDensity;
     }
@@ -201,7 +209,7 @@ bool SdlDraw::size_known(Picture& p, int state) {
   Image& im = p.images[static_cast<size_t>(state)];
   if (im.failed) return false;
   if (im.w > 0) return true;
-  if (!p.sprite || !png_file_size(p.dir / (std::to_string(state) + ".png"), im.w, im.h)) {
+  if (!p.sprite || !picture_file_size(p.dir / (std::to_string(state) + ".png"), im.w, im.h)) {
     im.failed = true;  // a file that does not load stays absent
     return false;
   }

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <filesystem>
+#include <ios>
 #include <map>
 #include <string>
 #include <vector>
@@ -168,7 +169,17 @@ class SdlDraw : public Draw {
   double last_draw_ms_ = 0;
 };
 
-// Width and height of a PNG file from its header; false when it is not one.
-bool png_file_size(const std::filesystem::path& path, int& width, int& height);
+// Width and height of a PNG, JPEG or WebP file from its header; false when
+// it is none of them.
+bool picture_file_size(const std::filesystem::path& path, int& width, int& height);
+
+// Enough of a picture file's start for its header; a JPEG with larger
+// segments before its frame header has no size and is not loaded.
+inline constexpr std::streamsize kPictureHeaderBytes = 256 * 1024;
+// The largest picture decoded: a downloaded notation sheet is a column of
+// staff rows 793 pixels wide, a few thousand high; 32 M pixels (128 MB
+// decoded) leaves room for any real sheet and refuses a picture bomb.
+inline constexpr int kMaxPictureSide = 32768;
+inline constexpr long long kMaxPicturePixels = 32ll << 20;
 
 }  // namespace mk::sdl

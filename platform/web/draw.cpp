@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/web/image_size.h"
+#include "platform/image_size.h"
 
 // The drawing side lives in js/draw.js (MKWeb.draw).
 EM_JS(void, mk_js_draw_image, (int id, int state, const char* path), {

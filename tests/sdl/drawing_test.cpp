@@ -81,10 +81,15 @@ TEST_F(DrawTest, MissingOrBrokenPicturesAreAbsent) {
   std::ofstream(assets_.path() / "sprites" / "broken" / "0.png") << "not a picture";
   std::ofstream(assets_.path() / "junk.png") << "\x89PNG but not really";
   std::ofstream(assets_.path() / "empty.jpg");
+  // A picture bomb: a PNG header claiming 100,000 x 100,000 pixels is refused
+  // before anything is decoded.
+  std::ofstream(assets_.path() / "huge.png", std::ios::binary)
+      << std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\x01\x86\xa0\0\x01\x86\xa0\x08\x06\0\0\0\0\0\0\0", 33);
 
   EXPECT_EQ(d.load_picture("missing.png"), kNoPicture);
   EXPECT_EQ(d.load_picture("junk.png"), kNoPicture);
   EXPECT_EQ(d.load_picture("empty.jpg"), kNoPicture);
+  EXPECT_EQ(d.load_picture("huge.png"), kNoPicture);
   EXPECT_EQ(d.load_picture(""), kNoPicture);
   EXPECT_EQ(d.load_picture((assets_.path() / "sprites").string()), kNoPicture);  // a folder
   PictureId none = d.sprite("no_such_sprite");

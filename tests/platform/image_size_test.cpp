@@ -1,4 +1,4 @@
-#include "platform/web/image_size.h"
+#include "platform/image_size.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "platform/storage.h"
 
-namespace mk::web {
+namespace mk {
 namespace {
 
 std::string bytes(std::initializer_list<int> b) {
@@ -58,4 +58,4 @@ TEST(ImageSize, ReadsPngWebpAndJpegHeaders) {
 
 
 }  // namespace
-}  // namespace mk::web
+}  // namespace mk

@@ -1,8 +1,8 @@
-#include "platform/web/image_size.h"
+#include "platform/image_size.h"
 
 #include <cstdint>
 
-namespace mk::web {
+namespace mk {
 
 namespace {
 
@@ -68,4 +68,4 @@ bool image_size(std::string_view bytes, int& width, int& height) {
   return width > 0 && height > 0;
 }
 
-}  // namespace mk::web
+}  // namespace mk

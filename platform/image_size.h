@@ -1,14 +1,15 @@
-// The pixel size of a picture file from its header (PNG, JPEG or WebP), so
-// that the app knows a picture's size at once while the browser decodes it.
+// The pixel size of a picture file from its header (PNG, JPEG or WebP): the
+// browser build knows a picture's size at once while the browser decodes
+// it, and the desktop refuses a picture too large to decode before it does.
 #pragma once
 
 #include <string_view>
 
-namespace mk::web {
+namespace mk {
 
 // False when the bytes are not the start of a picture of those formats.
 // PNG and WebP need the first 30 bytes; JPEG needs the bytes up to its
 // frame header.
 bool image_size(std::string_view bytes, int& width, int& height);
 
-}  // namespace mk::web
+}  // namespace mk
