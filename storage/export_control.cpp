@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/export_service.h"
+#include "core/palette.h"
 #include "storage/song_file.h"
 #include "text/arabic_shaping.h"
 
@@ -45,14 +46,15 @@ void export_o::step() {
 void export_o::draw() {
   Draw& d = app.draw();
   const Rect& r = area;
-  d.fill_rect(r, Color{40, 40, 40, 220});
+  d.fill_rect(r, palette::gold);
+  d.fill_rect(r.inset(2), palette::wood);
   if (app.exporter && app.exporter->busy())
     d.fill_rect({r.x, r.y + r.h - 6, r.w * app.exporter->progress(), 6}, Color{230, 190, 90, 255});
   TextStyle ts;
   ts.color = colors::white;
   ts.halign = HAlign::center;
   ts.valign = VAlign::middle;
-  ts.scale = 0.8f;
+  ts.scale = 0.9f;
   const std::string label = app.lang == 2 ? adjust_arabic_text(std::string_view("تصدير")) : "Export";
   d.text(label, static_cast<float>(r.cx()), static_cast<float>(r.cy()), ts);
 }

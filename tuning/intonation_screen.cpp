@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/palette.h"
 #include "text/arabic_shaping.h"
 #include "tuning/intonation_choice.h"
 #include "tuning/tuning_systems.h"
@@ -30,11 +31,10 @@ constexpr Rect kBack{40, 640, 160, 50};
 constexpr Rect kPickerButton{1000, 632, 240, 50};  // on the maqam picker
 }  // namespace lay
 
-// The maqam picker's colours: dark wood, gold edges, green for the choice.
-constexpr Color kBackground{30, 20, 14, 255};
-constexpr Color kGold{200, 160, 80, 255};
-constexpr Color kPanel{74, 50, 32, 255};
-constexpr Color kChosen{24, 112, 76, 255};
+constexpr Color kBackground = palette::background;
+constexpr Color kGold = palette::gold;
+constexpr Color kPanel = palette::wood;
+constexpr Color kChosen = palette::chosen;
 constexpr Color kByHand{40, 90, 140, 255};
 
 std::string pick(const App& app, const char* ar, const char* en) {
