@@ -42,10 +42,20 @@ struct Buffers {
   fftw_complex* bins;
 };
 
+// The kept plans, given back to FFTW when the program ends.
+struct PlanCache {
+  std::map<std::pair<size_t, bool>, fftw_plan> plans;
+  ~PlanCache() {
+    for (auto& entry : plans)
+      if (entry.second) fftw_destroy_plan(entry.second);
+    fftw_cleanup();
+  }
+};
+
 fftw_plan plan_for(Buffers& b, bool inverse) {
-  static std::map<std::pair<size_t, bool>, fftw_plan> plans;
+  static PlanCache cache;
   std::lock_guard<std::mutex> lock(planner_mutex());
-  fftw_plan& plan = plans[{b.size, inverse}];
+  fftw_plan& plan = cache.plans[{b.size, inverse}];
   if (!plan) {
     // Planning overwrites the arrays: plan on scratch ones of the size.
     Buffers scratch(b.size);
