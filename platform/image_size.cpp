@@ -1,6 +1,8 @@
 #include "platform/image_size.h"
 
 #include <cstdint>
+#include <fstream>
+#include <string>
 
 namespace mk {
 
@@ -66,6 +68,15 @@ bool image_size(std::string_view bytes, int& width, int& height) {
   if (!png(bytes, width, height) && !webp(bytes, width, height) && !jpeg(bytes, width, height))
     return false;
   return width > 0 && height > 0;
+}
+
+bool image_file_size(const std::filesystem::path& path, int& width, int& height) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::string head(kImageHeaderBytes, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<size_t>(in.gcount()));
+  return image_size(head, width, height) && width > 0 && height > 0;
 }
 
 }  // namespace mk

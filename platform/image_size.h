@@ -3,6 +3,7 @@
 // it, and the desktop refuses a picture too large to decode before it does.
 #pragma once
 
+#include <filesystem>
 #include <string_view>
 
 namespace mk {
@@ -11,5 +12,11 @@ namespace mk {
 // PNG and WebP need the first 30 bytes; JPEG needs the bytes up to its
 // frame header.
 bool image_size(std::string_view bytes, int& width, int& height);
+
+// The same from the start of a picture file; false also when the file
+// cannot be read or a size is 0. A JPEG with larger segments before its
+// frame header than this reads has no size.
+inline constexpr size_t kImageHeaderBytes = 256 * 1024;
+bool image_file_size(const std::filesystem::path& path, int& width, int& height);
 
 }  // namespace mk

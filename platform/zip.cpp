@@ -2,18 +2,15 @@
 
 #include <zip.h>
 
-#include "platform/zip_entry.h"
-
 #include <memory>
 #include <string>
-#include <unordered_set>
 #include <vector>
+
+#include "platform/zip_entry.h"
 
 namespace mk {
 
 namespace {
-
-bool is_folder_name(std::string_view name) { return !name.empty() && (name.back() == '/' || name.back() == '\\'); }
 
 bool is_link(zip_t* za, zip_uint64_t i) {
   zip_uint8_t opsys = 0;
@@ -96,61 +93,22 @@ int extract_zip(Storage& storage, std::string_view zip_path, std::string_view de
   if (n < 0 || n > limits.max_entries)
     return fail("more than " + std::to_string(limits.max_entries) + " entries");
 
-  // Everything is unpacked into a hidden folder of the storage root first.
-  const std::string staging = std::string(kZipStagingPrefix) + random_suffix();
-  std::vector<std::string> names;  // relative to dest, in archive order
-  std::unordered_set<std::string> seen;
-  std::int64_t total = 0;
-  std::string bytes;
-  bool ok = true;
-  for (zip_int64_t i = 0; i < n && ok; ++i) {
+  std::vector<ZipEntryName> entries;
+  std::vector<zip_stat_t> stats;
+  for (zip_int64_t i = 0; i < n; ++i) {
     const auto index = static_cast<zip_uint64_t>(i);
     zip_stat_t st;
     zip_stat_init(&st);
-    if (zip_stat_index(za.get(), index, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) {
-      why = "entry " + std::to_string(i) + " cannot be read";
-      ok = false;
-      break;
-    }
-    std::string name = zip_entry_path(st.name);
-    if (name.empty() || is_link(za.get(), index)) continue;
-    if (is_folder_name(st.name)) continue;  // folders come with their files
-    if (!read_entry(za.get(), index, st, limits, total, bytes, why)) {
-      ok = false;
-      break;
-    }
-    if (!storage.write_text(staging + "/" + name, bytes)) {
-      why = name + ": cannot be written";
-      ok = false;
-      break;
-    }
-    // A name met again: its later bytes replaced the earlier ones.
-    if (seen.insert(name).second) names.push_back(std::move(name));
+    if (zip_stat_index(za.get(), index, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
+      return fail("entry " + std::to_string(i) + " cannot be read");
+    entries.push_back({st.name, is_link(za.get(), index)});
+    stats.push_back(st);
   }
-
-  // Empty folders of the archive are made too, once the files are in.
-  std::string prefix(dest);
-  if (!prefix.empty() && prefix.back() != '/') prefix += '/';
-  int written = 0;
-  if (ok) {
-    for (const auto& name : names) {
-      if (!storage.rename(staging + "/" + name, prefix + name)) {
-        why = name + ": cannot be moved into place";
-        ok = false;
-        break;
-      }
-      ++written;
-    }
-  }
-  if (ok) {
-    for (zip_int64_t i = 0; i < n; ++i) {
-      const char* name = zip_get_name(za.get(), static_cast<zip_uint64_t>(i), 0);
-      std::string folder = name && is_folder_name(name) ? zip_entry_path(name) : "";
-      if (!folder.empty()) storage.make_folder(prefix + folder);
-    }
-  }
-  storage.remove_folder(staging);
-  if (!ok) return fail(why);
+  std::int64_t total = 0;
+  const int written = unpack_staged(storage, dest, entries, [&](size_t i, std::string& bytes, std::string& reason) {
+    return read_entry(za.get(), static_cast<zip_uint64_t>(i), stats[i], limits, total, bytes, reason);
+  }, why);
+  if (written == 0 && !why.empty()) return fail(why);
   if (error) error->clear();
   return written;
 }

@@ -1,6 +1,9 @@
 #include "platform/zip_entry.h"
 
+#include <unordered_set>
 #include <vector>
+
+#include "platform/zip.h"
 
 namespace mk {
 
@@ -29,6 +32,54 @@ std::string zip_entry_path(std::string_view name) {
     out += part;
   }
   return out;
+}
+
+namespace {
+
+bool is_folder_name(std::string_view name) { return !name.empty() && (name.back() == '/' || name.back() == '\\'); }
+
+}  // namespace
+
+int unpack_staged(Storage& storage, std::string_view dest, const std::vector<ZipEntryName>& entries,
+                  const ZipEntryReader& read, std::string& why) {
+  const std::string staging = std::string(kZipStagingPrefix) + random_suffix();
+  std::vector<std::string> names;  // relative to dest, in archive order
+  std::unordered_set<std::string> seen;
+  std::string bytes;
+  bool ok = true;
+  for (size_t i = 0; i < entries.size() && ok; ++i) {
+    std::string name = zip_entry_path(entries[i].name);
+    if (name.empty() || entries[i].link || is_folder_name(entries[i].name)) continue;  // folders come with files
+    if (!read(i, bytes, why)) {
+      ok = false;
+    } else if (!storage.write_text(staging + "/" + name, bytes)) {
+      why = name + ": cannot be written";
+      ok = false;
+    } else if (seen.insert(name).second) {
+      names.push_back(std::move(name));
+    }
+  }
+
+  std::string prefix(dest);
+  if (!prefix.empty() && prefix.back() != '/') prefix += '/';
+  int written = 0;
+  for (const auto& name : names) {
+    if (!ok) break;
+    if (!storage.rename(staging + "/" + name, prefix + name)) {
+      why = name + ": cannot be moved into place";
+      ok = false;
+    } else {
+      ++written;
+    }
+  }
+  if (ok) {
+    for (const ZipEntryName& e : entries) {
+      std::string folder = is_folder_name(e.name) ? zip_entry_path(e.name) : "";
+      if (!folder.empty()) storage.make_folder(prefix + folder);
+    }
+  }
+  storage.remove_folder(staging);
+  return ok ? written : 0;
 }
 
 }  // namespace mk

@@ -1,8 +1,14 @@
-// The rule every zip extractor of the app applies to an entry's name.
+// What every zip extractor of the app shares: the rule for an entry's name,
+// and unpacking through a staging folder so that an archive installs whole
+// or not at all. Each extractor reads the entries' bytes its own way.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/storage.h"
 
 namespace mk {
 
@@ -11,7 +17,23 @@ namespace mk {
 // absolute, a drive letter, a NUL, ".." above its start, or the folder itself.
 std::string zip_entry_path(std::string_view name);
 
-// An entry name is safe when it stays inside the destination folder.
-inline bool safe_zip_entry(std::string_view name) { return !zip_entry_path(name).empty(); }
+// An archive's entry as its directory lists it.
+struct ZipEntryName {
+  std::string name;   // as stored
+  bool link = false;  // a symbolic link: never followed
+};
+
+// Reads entry `index`'s unpacked bytes, counting them against the archive's
+// limits; false with the reason in `why`.
+using ZipEntryReader = std::function<bool(size_t index, std::string& bytes, std::string& why)>;
+
+// Unpacks the files of `entries` into a hidden folder of the storage root,
+// then moves them under `dest` once every one came out, and makes the
+// archive's empty folders. Names that would leave `dest` and links are
+// skipped; a name met twice installs once, with its later bytes. Returns
+// the number of files installed, or 0 with the reason in `why` (nothing is
+// installed then).
+int unpack_staged(Storage& storage, std::string_view dest, const std::vector<ZipEntryName>& entries,
+                  const ZipEntryReader& read, std::string& why);
 
 }  // namespace mk

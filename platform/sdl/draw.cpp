@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <string>
 
 #include "platform/image_size.h"
@@ -13,15 +12,6 @@
 namespace mk::sdl {
 
 namespace fs = std::filesystem;
-
-bool picture_file_size(const fs::path& path, int& width, int& height) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::string head(static_cast<size_t>(kPictureHeaderBytes), '\0');
-  in.read(head.data(), kPictureHeaderBytes);
-  head.resize(static_cast<size_t>(in.gcount()));
-  return image_size(head, width, height) && width > 0 && height > 0;
-}
 
 namespace {
 
@@ -42,7 +32,7 @@ Uint8 to_byte(float f) { return static_cast<Uint8>(std::lround(std::clamp(f, 0.0
 // or WebP, or larger than a picture the app shows, is not decoded at all.
 SDL_Surface* load_surface(const fs::path& file) {
   int w = 0, h = 0;
-  if (!picture_file_size(file, w, h)) return nullptr;
+  if (!image_file_size(file, w, h)) return nullptr;
   if (w > kMaxPictureSide || h > kMaxPictureSide ||
       static_cast<long long>(w) * h > kMaxPicturePixels)
     return nullptr;
@@ -133,7 +123,7 @@ PictureId SdlDraw::sprite(std::string_view name) {
     std::error_code ec;
     while (fs::is_regular_file(p.dir / (std::to_string(p.states) + ".png"), ec)) ++p.states;
     int w = 0, h = 0;
-    if (p.states > 0 && picture_file_size(p.dir / "0.png", w, h)) {
+    if (p.states > 0 && image_file_size(p.dir / "0.png", w, h)) {
       p.w = static_cast<float>(w) / kPictureDensity;
       p.h = static_cast<float>(h) / kPictureDensity;
     }
@@ -209,7 +199,7 @@ bool SdlDraw::size_known(Picture& p, int state) {
   Image& im = p.images[static_cast<size_t>(state)];
   if (im.failed) return false;
   if (im.w > 0) return true;
-  if (!p.sprite || !picture_file_size(p.dir / (std::to_string(state) + ".png"), im.w, im.h)) {
+  if (!p.sprite || !image_file_size(p.dir / (std::to_string(state) + ".png"), im.w, im.h)) {
     im.failed = true;  // a file that does not load stays absent
     return false;
   }

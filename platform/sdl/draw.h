@@ -13,7 +13,6 @@
 #pragma once
 
 #include <filesystem>
-#include <ios>
 #include <map>
 #include <string>
 #include <vector>
@@ -169,13 +168,6 @@ class SdlDraw : public Draw {
   double last_draw_ms_ = 0;
 };
 
-// Width and height of a PNG, JPEG or WebP file from its header; false when
-// it is none of them.
-bool picture_file_size(const std::filesystem::path& path, int& width, int& height);
-
-// Enough of a picture file's start for its header; a JPEG with larger
-// segments before its frame header has no size and is not loaded.
-inline constexpr std::streamsize kPictureHeaderBytes = 256 * 1024;
 // The largest picture decoded: a downloaded notation sheet is a column of
 // staff rows 793 pixels wide, a few thousand high; 32 M pixels (128 MB
 // decoded) leaves room for any real sheet and refuses a picture bomb.

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 
 #include "platform/image_size.h"
 
@@ -38,19 +37,6 @@ namespace mk::web {
 namespace fs = std::filesystem;
 
 namespace {
-
-// Enough of a file's start for every header image_size reads; a JPEG with
-// larger segments before its frame header has no size (and is not drawn).
-constexpr std::streamsize kHeaderBytes = 64 * 1024;
-
-bool file_size(const std::string& path, int& w, int& h) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::string head(static_cast<size_t>(kHeaderBytes), '\0');
-  in.read(head.data(), kHeaderBytes);
-  head.resize(static_cast<size_t>(in.gcount()));
-  return image_size(head, w, h);
-}
 
 // Layout units of text at scale 1 per em, as on the desktop.
 constexpr float kEmUnits = 20;
@@ -102,7 +88,7 @@ PictureId WebDraw::sprite(std::string_view name) {
       p.files.push_back(file);
     }
     int w = 0, h = 0;
-    if (!p.files.empty() && file_size(p.files[0], w, h)) {
+    if (!p.files.empty() && image_file_size(p.files[0], w, h)) {
       p.w = static_cast<float>(w) / kPictureDensity;
       p.h = static_cast<float>(h) / kPictureDensity;
     }
@@ -135,7 +121,7 @@ PictureId WebDraw::load_picture(const std::string& path) {
   if (!real) return kNoPicture;
   const std::string file = prefer_compressed(real->string());
   int w = 0, h = 0;
-  if (!file_size(file, w, h)) return kNoPicture;
+  if (!image_file_size(file, w, h)) return kNoPicture;
   Picture p;
   p.files.push_back(file);
   p.w = static_cast<float>(w) / kPictureDensity;

@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/zip_entry.h"
@@ -87,8 +86,6 @@ bool unpack(const std::string& zip, const Entry& e, std::string& out) {
   return crc32(out) == e.crc;
 }
 
-bool is_folder_name(std::string_view name) { return !name.empty() && (name.back() == '/' || name.back() == '\\'); }
-
 }  // namespace
 
 // As the desktop's: the same limits, every entry unpacked into a hidden
@@ -142,56 +139,29 @@ int extract_zip(Storage& storage, std::string_view zip_path, std::string_view de
     entries.push_back(std::move(e));
   }
 
-  const std::string staging = std::string(kZipStagingPrefix) + random_suffix();
-  std::vector<std::string> names;  // relative to dest, in archive order
-  std::unordered_set<std::string> seen;
+  std::vector<ZipEntryName> names;
+  for (const Entry& e : entries) names.push_back({e.name, e.link});
   std::int64_t total = 0;
   std::string why;
-  bool ok = true;
-  for (const Entry& e : entries) {
-    std::string name = zip_entry_path(e.name);
-    if (name.empty() || e.link || is_folder_name(e.name)) continue;
+  // Declared sizes are checked before anything is inflated; the inflater
+  // then gives exactly the declared bytes or fails.
+  const int written = unpack_staged(storage, dest, names, [&](size_t i, std::string& out, std::string& reason) {
+    const Entry& e = entries[i];
     const auto size = static_cast<std::int64_t>(e.size);
     total += size;
-    if (size > limits.max_entry_bytes) {
-      why = name + ": larger than " + std::to_string(limits.max_entry_bytes) + " bytes";
-    } else if (total > limits.max_total_bytes) {
-      why = "the archive unpacks to more than " + std::to_string(limits.max_total_bytes) + " bytes";
-    } else if (size > limits.ratio_floor && size > static_cast<std::int64_t>(e.packed) * limits.max_ratio) {
-      why = name + ": packed more than " + std::to_string(limits.max_ratio) + " to 1";
-    } else {
-      std::string out;
-      if (!unpack(zip, e, out)) why = name + ": damaged";
-      else if (!storage.write_text(staging + "/" + name, out)) why = name + ": cannot be written";
-      else if (seen.insert(name).second) names.push_back(std::move(name));
-    }
-    if (!why.empty()) {
-      ok = false;
-      break;
-    }
-  }
-
-  std::string prefix(dest);
-  if (!prefix.empty() && prefix.back() != '/') prefix += '/';
-  int written = 0;
-  if (ok) {
-    for (const auto& name : names) {
-      if (!storage.rename(staging + "/" + name, prefix + name)) {
-        why = name + ": cannot be moved into place";
-        ok = false;
-        break;
-      }
-      ++written;
-    }
-  }
-  if (ok) {
-    for (const Entry& e : entries) {
-      std::string folder = is_folder_name(e.name) ? zip_entry_path(e.name) : "";
-      if (!folder.empty()) storage.make_folder(prefix + folder);
-    }
-  }
-  storage.remove_folder(staging);
-  if (!ok) return fail(why);
+    if (size > limits.max_entry_bytes)
+      reason = e.name + ": larger than " + std::to_string(limits.max_entry_bytes) + " bytes";
+    else if (total > limits.max_total_bytes)
+      reason = "the archive unpacks to more than " + std::to_string(limits.max_total_bytes) + " bytes";
+    else if (size > limits.ratio_floor && size > static_cast<std::int64_t>(e.packed) * limits.max_ratio)
+      reason = e.name + ": packed more than " + std::to_string(limits.max_ratio) + " to 1";
+    else if (!unpack(zip, e, out))
+      reason = e.name + ": damaged";
+    else
+      return true;
+    return false;
+  }, why);
+  if (written == 0 && !why.empty()) return fail(why);
   if (error) error->clear();
   return written;
 }
