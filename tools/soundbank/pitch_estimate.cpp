@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "tools/soundbank/biquad.h"
-#include "tools/soundbank/spectrum.h"
+#include "tools/soundbank/fourier.h"
 
 namespace mk {
 

@@ -1,4 +1,4 @@
-#include "tools/soundbank/spectrum.h"
+#include "tools/soundbank/fourier.h"
 
 #include <fftw3.h>
 
