@@ -2,6 +2,8 @@
 // Serves the built page on 127.0.0.1: static files of one folder with the
 // types and headers the page needs (WebAssembly, the manifest, the service
 // worker's scope; no caching of the shell, so a new build shows at once).
+// A file precompressed beside it (FILE.br, FILE.gz: web/precompress.js) is
+// sent in its place to a browser that accepts that encoding.
 //
 //   node web/serve.js --root DIR [--port N] [--host H]
 // --port 0 takes a free port; the address is printed as "serving URL".
@@ -16,6 +18,19 @@ const TYPES = {
   '.data': 'application/octet-stream', '.webmanifest': 'application/manifest+json',
   '.png': 'image/png', '.webp': 'image/webp', '.ogg': 'audio/ogg', '.ttf': 'font/ttf'
 };
+
+// The encodings of a request's Accept-Encoding that are not refused (q=0).
+function accepted(header) {
+  const out = new Set();
+  for (const part of String(header || '').split(',')) {
+    const [name, ...params] = part.trim().toLowerCase().split(';');
+    const q = params.map((p) => p.trim()).find((p) => p.startsWith('q='));
+    if (name && !(q && Number(q.slice(2)) === 0)) out.add(name);
+  }
+  return out;
+}
+// Best first.
+const ENCODINGS = [['br', '.br'], ['gzip', '.gz']];
 
 function serve(root, port, host) {
   root = path.resolve(root);
@@ -33,12 +48,25 @@ function serve(root, port, host) {
         'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
         'Content-Length': st.size,
         'Cache-Control': rel.startsWith('/sounds/') ? 'public, max-age=86400' : 'no-cache',
-        'X-Content-Type-Options': 'nosniff'
+        'X-Content-Type-Options': 'nosniff',
+        'Vary': 'Accept-Encoding'
       };
       if (path.basename(file) === 'sw.js') headers['Service-Worker-Allowed'] = '/';
+      let body = file;
+      const takes = accepted(req.headers['accept-encoding']);
+      for (const [name, ext] of ENCODINGS) {
+        if (!takes.has(name)) continue;
+        let packed;
+        try { packed = fs.statSync(file + ext); } catch (e) { continue; }
+        if (!packed.isFile() || packed.mtimeMs < st.mtimeMs) continue;  // a stale variant is not sent
+        body = file + ext;
+        headers['Content-Encoding'] = name;
+        headers['Content-Length'] = packed.size;
+        break;
+      }
       res.writeHead(200, headers);
       if (req.method === 'HEAD') { res.end(); return; }
-      fs.createReadStream(file).pipe(res);
+      fs.createReadStream(body).pipe(res);
     });
   });
   return new Promise((resolve, reject) => {

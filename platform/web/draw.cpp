@@ -9,12 +9,12 @@
 #include "platform/image_size.h"
 
 // The drawing side lives in js/draw.js (MKWeb.draw).
-EM_JS(void, mk_js_draw_image, (int id, int state, const char* path), {
-  MKWeb.draw.image(id, state, UTF8ToString(path));
+EM_JS(void, mk_js_draw_image, (int id, int state, const char* path, float w, float h), {
+  MKWeb.draw.image(id, state, UTF8ToString(path), w, h);
 });
 EM_JS(void, mk_js_draw_release, (int id), { MKWeb.draw.release(id); });
 EM_JS(void, mk_js_draw_begin, (int r, int g, int b, int a), { MKWeb.draw.begin(r, g, b, a); });
-EM_JS(void, mk_js_draw_end, (), { MKWeb.draw.end(); });
+EM_JS(void, mk_js_draw_end, (int present), { MKWeb.draw.end(present !== 0); });
 EM_JS(void, mk_js_draw_picture,
       (int id, int state, float x, float y, float w, float h, float opacity, int flip_x, int flip_y,
        float angle),
@@ -56,7 +56,6 @@ const WebDraw::Picture* WebDraw::get(PictureId id) const {
 }
 
 PictureId WebDraw::add(Picture p) {
-  p.requested.assign(p.files.size(), false);
   pictures_.push_back(std::move(p));
   return static_cast<PictureId>(pictures_.size() - 1);
 }
@@ -155,7 +154,7 @@ void WebDraw::begin_frame() {
 
 void WebDraw::end_frame() {
   last_calls_ = calls_;
-  mk_js_draw_end();
+  mk_js_draw_end(present_ ? 1 : 0);
 }
 
 void WebDraw::set_background(Color color, PictureId picture) {
@@ -168,14 +167,11 @@ void WebDraw::picture(PictureId id, float x, float y, const PictureStyle& style)
   if (!p || p->files.empty() || style.opacity <= 0 || p->w <= 0) return;
   const int n = static_cast<int>(p->files.size());
   const int state = ((style.state % n) + n) % n;
-  // The first draw of a picture has the browser decode all its states, so
-  // that a key's pressed look is there when the key is first pressed.
-  if (!p->requested[static_cast<size_t>(state)]) {
-    for (int s = 0; s < n; ++s) {
-      if (p->requested[static_cast<size_t>(s)]) continue;
-      p->requested[static_cast<size_t>(s)] = true;
-      mk_js_draw_image(id, s, p->files[static_cast<size_t>(s)].c_str());
-    }
+  // The first draw of a picture names its files to the page, which decodes
+  // them as they are drawn.
+  if (!p->named) {
+    p->named = true;
+    for (int s = 0; s < n; ++s) mk_js_draw_image(id, s, p->files[static_cast<size_t>(s)].c_str(), p->w, p->h);
   }
   ++calls_;
   mk_js_draw_picture(id, state, x, y, p->w * std::fabs(style.xscale), p->h * std::fabs(style.yscale),
@@ -220,7 +216,7 @@ PictureId WebDraw::canvas_end() {
   p.w = static_cast<float>(canvas_w_);
   p.h = static_cast<float>(canvas_h_);
   PictureId id = add(std::move(p));
-  pictures_[static_cast<size_t>(id)].requested[0] = true;
+  pictures_[static_cast<size_t>(id)].named = true;
   mk_js_canvas_end(id);
   return id;
 }

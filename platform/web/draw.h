@@ -1,9 +1,10 @@
 // Browser drawing on the page's 2D canvas (js/draw.js). The 1280 x 720
-// layout is scaled to fit the canvas's real pixels and centred, as on the
-// desktop. Pictures are files of the shipped folder or the storage
-// (PNG, JPEG or WebP, drawn at half their pixel size in layout units); their
-// size is read from the file's header at once and the browser decodes them
-// in the background (a picture draws from the frame its pixels are there).
+// layout is scaled to fit the canvas and centred, as on the desktop.
+// Pictures are files of the shipped folder or the storage (PNG, JPEG or
+// WebP, drawn at half their pixel size in layout units); their size is read
+// from the file's header at once and the browser decodes them in the
+// background at the size they are drawn at (a picture draws from the frame
+// its pixels are there).
 // Texts arrive shaped and in display order: they are drawn inside a
 // left-to-right override, so that the browser does not reorder them again.
 #pragma once
@@ -43,12 +44,16 @@ class WebDraw : public Draw {
   // Draw calls of the last frame (pictures, texts, fills), for the page's
   // statistics.
   int last_frame_calls() const { return last_calls_; }
+  // Whether the frames that follow reach the screen: a frame run only to
+  // catch up with the clock is drawn over by the next one.
+  void set_present(bool on) { present_ = on; }
+  bool presents() const { return present_; }
 
  private:
   struct Picture {
     bool alive = true;
     std::vector<std::string> files;  // per state, real paths
-    std::vector<bool> requested;     // the browser was asked to decode it
+    bool named = false;              // the page has the files
     float w = 0, h = 0;              // layout units, state 0
   };
   Picture* get(PictureId id);
@@ -66,6 +71,7 @@ class WebDraw : public Draw {
   bool in_canvas_ = false;
   int canvas_w_ = 0, canvas_h_ = 0;
   int calls_ = 0, last_calls_ = 0;
+  bool present_ = true;
 };
 
 }  // namespace mk::web

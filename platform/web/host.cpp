@@ -5,7 +5,7 @@
 #include <cstdio>
 
 EM_JS(void, mk_js_log, (const char* line), { MKWeb.log(UTF8ToString(line)); });
-EM_JS(void, mk_js_frame_done, (double ms, int calls), { MKWeb.frameDone(ms, calls); });
+EM_JS(void, mk_js_frame_done, (double ms, int calls, int present), { MKWeb.frameDone(ms, calls, present !== 0); });
 
 namespace mk::web {
 
@@ -14,20 +14,32 @@ namespace {
 WebHost* g_host = nullptr;
 
 // The browser calls at its display's rate (60, 90, 120 a second...); the
-// app's frames run at the runtime's frame rate, since its timers and rules
-// count frames. A call comes at most this early before the frame is due
-// and still runs it (the display's rate jitters).
+// app's frames run at the runtime's frame rate, as many as the clock says
+// are due, since its timers and rules count frames: a page that cannot keep
+// up (a slow phone) runs two or more frames in one call and draws only the
+// last. A call comes at most kEarlyMs before a frame is due and still runs
+// it (the display's rate jitters).
 constexpr double kEarlyMs = 2;
-double g_next_frame_ms = 0;
+// Further behind than this many frames (the page was hidden, the tab
+// stalled) the frames are not made up: the clock of frames starts afresh.
+constexpr int kMaxCatchUp = 8;
+double g_next_frame_ms = -1;
 
 void loop_frame() {
   if (!g_host) return;
   const double now = g_host->clock.now_ms();
   const double period = 1000.0 / g_host->runtime().frame_rate();
-  if (now < g_next_frame_ms - kEarlyMs) return;
-  // Far behind (the page was hidden): no rush of frames to catch up.
-  g_next_frame_ms = now - g_next_frame_ms > period ? now + period : g_next_frame_ms + period;
-  g_host->frame();
+  if (g_next_frame_ms >= 0 && now < g_next_frame_ms - kEarlyMs) return;
+  int due = g_next_frame_ms < 0 ? 1 : 1 + static_cast<int>((now + kEarlyMs - g_next_frame_ms) / period);
+  if (g_next_frame_ms < 0 || due > kMaxCatchUp) {
+    due = 1;
+    g_next_frame_ms = now;
+  }
+  for (int i = 0; i < due; ++i) {
+    g_host->draw.set_present(i == due - 1);
+    g_host->frame();
+  }
+  g_next_frame_ms += due * period;
 }
 
 }  // namespace
@@ -60,7 +72,7 @@ void WebHost::frame() {
   dialog_shown_ = dialogs.active();
   runtime_.run_frame();
   last_frame_ms_ = clock.now_ms() - start;
-  mk_js_frame_done(last_frame_ms_, draw.last_frame_calls());
+  mk_js_frame_done(last_frame_ms_, draw.last_frame_calls(), draw.presents() ? 1 : 0);
 }
 
 void WebHost::run(std::function<void()> before_frame) {

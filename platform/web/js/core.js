@@ -12,11 +12,14 @@ MKWeb.log = function (line) {
   console.log('maqamkeys: ' + line);
 };
 
-// Frame statistics: the work of every frame (ms), the last ones kept.
+// Frame statistics: the work of every frame (ms), the last ones kept; the
+// frames that reached the screen (one per animation frame that ran any).
 MKWeb.frames = 0;
+MKWeb.presented = 0;
 MKWeb.frameTimes = [];
-MKWeb.frameDone = function (ms, calls) {
+MKWeb.frameDone = function (ms, calls, present) {
   MKWeb.frames++;
+  if (present) MKWeb.presented++;
   MKWeb.lastDrawCalls = calls;
   MKWeb.frameTimes.push(ms);
   if (MKWeb.frameTimes.length > 2000) MKWeb.frameTimes.splice(0, 1000);

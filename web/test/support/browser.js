@@ -17,24 +17,59 @@ function chromiumPath() {
   throw new Error('no chromium on PATH (scripts/install-deps.sh installs it)');
 }
 
+// The phone the page is judged on: a landscape phone of 844 x 390 CSS
+// pixels at 3 device pixels each, touch only, its CPU a quarter of this
+// machine's (throttle(page) applies that to a page).
+const PHONE = {viewport: {width: 844, height: 390}, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
+const PHONE_CPU_SLOWDOWN = 4;
+
 // A browser on a profile folder (a new empty one by default) with chromium's
-// extra flags, the view the layout's size with touch. close({keepProfile: true}) leaves the profile for
-// a restart.
-async function launch(profile = fs.mkdtempSync(path.join(os.tmpdir(), 'maqamkeys-chromium-')), extraArgs = []) {
+// extra flags, the view the layout's size with touch, or with {phone: true}
+// the phone's. close({keepProfile: true}) leaves the profile for a restart.
+async function launch(profile = fs.mkdtempSync(path.join(os.tmpdir(), 'maqamkeys-chromium-')), extraArgs = [],
+  {phone = false} = {}) {
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
     '--disable-background-networking', '--disable-component-update', '--disable-sync', ...extraArgs];
   // Chromium refuses to start as root with its sandbox.
   if (process.getuid?.() === 0) args.push('--no-sandbox');
+  const view = phone ? PHONE : {viewport: {width: 1280, height: 720}, hasTouch: true};
   const context = await chromium.launchPersistentContext(profile, {executablePath: chromiumPath(), args,
-    headless: true, viewport: {width: 1280, height: 720}, hasTouch: true});
+    headless: true, ...view});
   return {
     profile,
+    context,
     newPage: () => context.newPage(),
     close: async ({keepProfile = false} = {}) => {
       await context.close();
       if (!keepProfile) fs.rmSync(profile, {recursive: true, force: true});
     }
   };
+}
+
+// Slows a page's main thread down as the phone's (DevTools' CPU throttling).
+async function throttle(page, rate = PHONE_CPU_SLOWDOWN) {
+  if (!page.mkSession) page.mkSession = await page.context().newCDPSession(page);
+  await page.mkSession.send('Emulation.setCPUThrottlingRate', {rate});
+}
+
+// The memory of a browser's renderer processes (kB, from /proc: the
+// proportional set size, shared pages split among their users), the
+// largest first: [{pid, pss, rss}]. The browser is the one started on
+// `profile`; its own pages (the browser's user interface) are left out.
+function rendererMemory(profile) {
+  const out = [];
+  for (const pid of fs.readdirSync('/proc').filter((n) => /^\d+$/.test(n))) {
+    try {
+      // Processes forked from chromium's zygote join their arguments with spaces.
+      const cmd = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').split(/[\0 ]/);
+      if (!cmd.includes('--type=renderer') || !cmd.includes(`--user-data-dir=${profile}`) ||
+          cmd.includes('--top-chrome-webui')) continue;
+      const roll = fs.readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
+      const kb = (name) => Number((new RegExp(`^${name}:\\s+(\\d+)`, 'm').exec(roll) || [])[1] || 0);
+      out.push({pid: Number(pid), pss: kb('Pss'), rss: kb('Rss')});
+    } catch (e) { /* gone */ }
+  }
+  return out.sort((a, b) => b.pss - a.pss);
 }
 
 // The built page (scripts/web.sh --no-serve makes it).
@@ -65,13 +100,27 @@ async function waitScreen(page, name, timeout = 20000) {
   await page.waitForFunction((s) => window.MKWeb && MKWeb.frames > 0 && MKWeb.screen() === s, name, {timeout});
 }
 
-// Touches through Input.dispatchTouchEvent, in layout units (the view is
-// the layout's size, so they are page pixels too).
+// Where the page draws the layout: page pixels per layout unit and the
+// layout's top-left corner in the page (taken once the app has drawn).
+async function view(page) {
+  if (page.mkView) return page.mkView;
+  const v = await page.evaluate(() => {
+    const d = window.MKWeb && MKWeb.draw;
+    if (!d || !MKWeb.presented) return null;
+    const k = d.canvas.clientWidth / d.canvas.width;
+    return {s: d.scale * k, x: d.ox * k, y: d.oy * k};
+  });
+  if (v) page.mkView = v;
+  return v || {s: 1, x: 0, y: 0};
+}
+
+// Touches through Input.dispatchTouchEvent, in layout units.
 // One DevTools session per page: it keeps the touches that are down.
 async function touch(page, type, points) {
   if (!page.mkSession) page.mkSession = await page.context().newCDPSession(page);
+  const v = await view(page);
   await page.mkSession.send('Input.dispatchTouchEvent', {
-    type, touchPoints: points.map(([x, y], i) => ({x, y, id: i, radiusX: 4, radiusY: 4, force: 1}))
+    type, touchPoints: points.map(([x, y], i) => ({x: v.x + x * v.s, y: v.y + y * v.s, id: i, radiusX: 4, radiusY: 4, force: 1}))
   });
 }
 
@@ -85,11 +134,11 @@ async function tap(page, x, y) {
 // The pixels of a layout rectangle of the canvas (RGBA rows).
 async function pixels(page, x, y, w, h) {
   return page.evaluate(([x, y, w, h]) => {
-    const c = document.getElementById('canvas'), s = c.width / 1280;
+    const c = document.getElementById('canvas'), d = MKWeb.draw, s = d.scale;
     const copy = document.createElement('canvas');
     copy.width = Math.round(w * s);
     copy.height = Math.round(h * s);
-    copy.getContext('2d').drawImage(c, x * s, y * s, w * s, h * s, 0, 0, copy.width, copy.height);
+    copy.getContext('2d').drawImage(c, x * s + d.ox, y * s + d.oy, w * s, h * s, 0, 0, copy.width, copy.height);
     return Array.from(copy.getContext('2d').getImageData(0, 0, copy.width, copy.height).data);
   }, [x, y, w, h]);
 }
@@ -126,5 +175,5 @@ function difference(a, b) {
   return sum / a.length;
 }
 
-module.exports = {launch, servePage, openApp, waitFrames, waitScreen, touch, tap, pixels, settledPixels, waitPixels,
+module.exports = {launch, throttle, rendererMemory, PHONE, PHONE_CPU_SLOWDOWN, servePage, openApp, waitFrames, waitScreen, touch, tap, pixels, settledPixels, waitPixels,
   difference, SITE};
