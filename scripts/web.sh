@@ -72,20 +72,38 @@ cmake --build "$web" -j "$jobs" --target maqamkeys-web
 echo "== page ($site)"
 cp "$web/apps/web/maqamkeys.js" "$web/apps/web/maqamkeys.wasm" "$web/apps/web/maqamkeys.data" "$site/"
 cp platform/web/page/index.html platform/web/page/page.css platform/web/page/loader.js \
-   platform/web/page/manifest.webmanifest "$site/"
+   platform/web/page/texts.js platform/web/page/manifest.webmanifest "$site/"
 cp web/node_modules/fflate/umd/index.js "$site/fflate.js"
 if [ -n "$server_url" ]; then
   printf 'window.MK_SETTINGS = {server: "%s"};\n' "$server_url" > "$site/settings.js"
 else
   cp platform/web/page/settings.js "$site/settings.js"
 fi
-logo="$native/assets/sprites/logo/0.png"
+# The home-screen icon: the logo's emblem (the image the intro's animation
+# stops on, the part above the name: down to its first empty row) on the
+# page's colour; the maskable one inside the round safe zone.
+frames=$(find "$native/assets/sprites/logo" -name '*.png' | wc -l)
+logo="$native/assets/sprites/logo/$((frames - 2)).png"
+height=$(identify -format %h "$logo")
+cut=$(convert "$logo" -alpha extract -threshold 50% -scale "1x$height!" -depth 8 txt:- |
+  awk -F'[,:() ]+' 'NR > 1 { if ($3 > 0) seen = 1; else if (seen) { print $2; exit } }')
+emblem=$(convert "$logo" -crop "x${cut:-$height}+0+0" +repage -alpha extract -threshold 50% -format %@ info:)
 for size in 192 512; do
-  convert "$logo" -background '#101010' -gravity center -resize "${size}x${size}" \
-    -extent "${size}x${size}" "$site/icon-$size.png"
+  for kind in any maskable; do
+    if [ "$kind" = any ]; then inner=$((size * 90 / 100)); out="$site/icon-$size.png"
+    else inner=$((size * 70 / 100)); out="$site/icon-maskable-$size.png"; fi
+    convert "$logo" -crop "$emblem" +repage -resize "${inner}x${inner}" -background '#101010' \
+      -gravity center -extent "${size}x${size}" -strip "$out"
+  done
 done
-version=$(cat "$site"/maqamkeys.* "$site"/*.html "$site"/*.js "$site"/*.css | sha256sum | cut -c1-16)
-sed "s/__VERSION__/$version/" platform/web/page/sw.js > "$site/sw.js"
+# The service worker's cache names: one for the shell, one for the sounds,
+# each a hash of what it holds, so a new build refetches only what changed.
+version=$(cat "$site"/maqamkeys.* "$site"/*.html "$site"/*.js "$site"/*.css "$site"/*.webmanifest "$site"/icon-*.png |
+  sha256sum | cut -c1-16)
+sounds_version=$(cat "$site"/sounds/* | sha256sum | cut -c1-16)
+sed -e "s/__VERSION__/$version/" -e "s/__SOUNDS_VERSION__/$sounds_version/" platform/web/page/sw.js > "$site/sw.js"
+# Compressed copies for the servers to send (gzip, brotli).
+node web/precompress.js "$site"
 du -sh "$site" "$site/maqamkeys.data" "$site/maqamkeys.wasm" "$site/sounds" | sed 's/^/  /'
 
 if [ "$serve" = 1 ]; then

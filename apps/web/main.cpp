@@ -5,9 +5,11 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/app.h"
 #include "platform/web/host.h"
+#include "rhythm/rhythm_catalogue.h"
 
 EM_JS(char*, mk_js_setting, (const char* name), {
   var s = (Module.mkSettings || {})[UTF8ToString(name)];
@@ -29,6 +31,15 @@ std::string setting(const char* name, const std::string& fallback) {
 std::unique_ptr<mk::web::WebHost> host;
 std::unique_ptr<mk::App> app;
 
+// The sounds the app has in use: every key of the voices that play and the
+// rhythm. The page keeps their samples decoded and may let others go.
+std::vector<mk::SoundId> sounds_in_use(mk::App& a) {
+  std::vector<mk::SoundId> ids(a.InstroName.begin(), a.InstroName.end());
+  if (!a.nagmteen.empty()) ids.insert(ids.end(), a.InstroName_.begin(), a.InstroName_.end());
+  if (a.ekaaa >= 0) ids.push_back(mk::rhythm_sound(a, a.ekaaa));
+  return ids;
+}
+
 }  // namespace
 
 int main() {
@@ -37,9 +48,13 @@ int main() {
   deployment.access_value = setting("accessValue", deployment.access_value);
   host = std::make_unique<mk::web::WebHost>(deployment);
   app = std::make_unique<mk::App>(host->platform(), host->runtime());
-  // The latency fast path: a press starts its note when it arrives.
-  app->play_on_arrival = setting("fastPress", "0") == "1";
+  // A note starts when its touch or key arrives, as on the desktop (the
+  // page's ?fast=0 leaves it to the next frame).
+  app->play_on_arrival = setting("fastPress", "1") == "1";
   app->start();
-  host->run({});
+  host->run([] {
+    host->set_language(app->lang == 1 ? "en" : "ar");
+    host->sound.want(sounds_in_use(*app));
+  });
   return 0;
 }

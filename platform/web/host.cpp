@@ -5,6 +5,7 @@
 #include <cstdio>
 
 EM_JS(void, mk_js_log, (const char* line), { MKWeb.log(UTF8ToString(line)); });
+EM_JS(void, mk_js_language, (const char* lang), { MKText.setLanguage(UTF8ToString(lang)); });
 EM_JS(void, mk_js_frame_done, (double ms, int calls, int present), { MKWeb.frameDone(ms, calls, present !== 0); });
 
 namespace mk::web {
@@ -73,6 +74,12 @@ void WebHost::frame() {
   runtime_.run_frame();
   last_frame_ms_ = clock.now_ms() - start;
   mk_js_frame_done(last_frame_ms_, draw.last_frame_calls(), draw.presents() ? 1 : 0);
+}
+
+void WebHost::set_language(const std::string& lang) {
+  if (lang == language_) return;
+  language_ = lang;
+  mk_js_language(lang.c_str());
 }
 
 void WebHost::run(std::function<void()> before_frame) {

@@ -3,8 +3,8 @@
 // frame loop on the browser's animation frames (emscripten_set_main_loop).
 //
 // One frame: the dialog takes the input while it shows; the runtime's frame
-// runs; the storage is saved to IndexedDB when a write may have happened
-// (at most once a second, and when the page is hidden).
+// runs; the storage is saved to IndexedDB right after a frame that wrote a
+// file (js/storage.js).
 #pragma once
 
 #include <functional>
@@ -61,6 +61,9 @@ class WebHost {
   WebRecorder recorder;
   WebShare share;
 
+  // The interface language ("ar", "en") that the page's own texts follow.
+  void set_language(const std::string& lang);
+
   // Milliseconds of the last frames' work (runtime frame to the end of
   // drawing), for the page's statistics.
   double last_frame_ms() const { return last_frame_ms_; }
@@ -70,6 +73,7 @@ class WebHost {
   Runtime runtime_;
   std::function<void()> before_frame_;
   bool dialog_shown_ = false;
+  std::string language_;
   double last_frame_ms_ = 0;
 };
 

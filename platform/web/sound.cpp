@@ -16,6 +16,9 @@ EM_JS(void, mk_js_sound_gain, (int id, double gain, double fade_ms), {
 });
 EM_JS(void, mk_js_sound_pitch, (int id, double ratio), { MKWeb.sound.setPitch(id, ratio); });
 EM_JS(void, mk_js_sound_pause, (double instance, int on), { MKWeb.sound.pause(instance, on !== 0); });
+EM_JS(void, mk_js_sound_want, (const int* ids, int n), {
+  MKWeb.sound.want(Array.from(HEAP32.subarray(ids >> 2, (ids >> 2) + n)));
+});
 
 namespace mk::web {
 
@@ -27,7 +30,6 @@ void WebSound::on_new_sound(SoundId id) {
 }
 
 WebSound::State& WebSound::state(SoundId id) { return states_[static_cast<size_t>(id)]; }
-
 
 InstanceId WebSound::play(SoundId id, bool loop) {
   if (id < 0 || id >= sound_count()) return kNoInstance;
@@ -87,5 +89,14 @@ double WebSound::pitch(SoundId id) const {
 }
 
 void WebSound::ended(InstanceId instance) { instances_.erase(instance); }
+
+void WebSound::want(std::vector<SoundId> ids) {
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  std::erase_if(ids, [&](SoundId id) { return id < 0 || id >= sound_count(); });
+  if (ids == wanted_) return;
+  wanted_ = std::move(ids);
+  mk_js_sound_want(wanted_.data(), static_cast<int>(wanted_.size()));
+}
 
 }  // namespace mk::web

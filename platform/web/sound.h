@@ -7,8 +7,10 @@
 // Samples are the sound bank encoded for the browser (sounds/NAME.ogg among
 // the shipped files, loop regions in sounds/index.json) and are fetched and
 // decoded by the browser when a name gets its id; an instance started before
-// its sample is there begins when it arrives, one whose sample is missing
-// ends silently at once. The state the app reads (gain with fades in
+// its sample is there begins when it arrives (a one-shot only while a finger
+// or key that was held when it started still is), one whose sample is
+// missing ends silently at once. Decoded samples are kept for the sounds in
+// use (want) and a few more; the page decodes the others again when needed. The state the app reads (gain with fades in
 // progress, pitch, which instances play) is kept here against the page's
 // clock, so the queries never wait for the audio side.
 #pragma once
@@ -37,9 +39,15 @@ class WebSound : public Sound {
   double gain(SoundId id) const override;
   double pitch(SoundId id) const override;
 
-  // From the audio side: a one-shot instance came to its end, or its sample
-  // is missing.
+  // From the audio side: an instance came to its end (a one-shot's sample
+  // ended, a loop faded out to silence, a waiting start was dropped), or its
+  // sample is missing.
   void ended(InstanceId instance);
+
+  // The sounds the app has in use (the voices' keys, the rhythm): their
+  // samples are kept decoded, others may be let go (js/sound.js). Tells the
+  // page only when the set changed.
+  void want(std::vector<SoundId> ids);
 
  protected:
   void on_new_sound(SoundId id) override;
@@ -55,6 +63,7 @@ class WebSound : public Sound {
   std::vector<State> states_;
   std::unordered_map<InstanceId, SoundId> instances_;
   InstanceId next_instance_ = 1;
+  std::vector<SoundId> wanted_;
 };
 
 }  // namespace mk::web

@@ -23,6 +23,9 @@ MKWeb.frameDone = function (ms, calls, present) {
   MKWeb.lastDrawCalls = calls;
   MKWeb.frameTimes.push(ms);
   if (MKWeb.frameTimes.length > 2000) MKWeb.frameTimes.splice(0, 1000);
+  MKWeb.storage.afterFrame();
+  MKWeb.dialogs.frame();
+  MKWeb.notice.frame();
   if (MKWeb.onFrame) MKWeb.onFrame();
 };
 

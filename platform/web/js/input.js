@@ -1,13 +1,41 @@
 // Touch and mouse on the canvas: every event goes to the C++ side at once
-// (a press may start its note before the next frame), in layout units. The
+// (a press starts its note before the next frame), in layout units. The
 // page neither scrolls, zooms nor selects text under the fingers. The audio
 // context starts on the first touch or click, as browsers require.
+//
+// What is held (each finger, the mouse, each play key) has a token; a sound
+// started while something is held belongs to it (MKWeb.sound.released).
 MKWeb.input = {
   downs: [],  // {time, x, y} of the latest presses, for the latency figures
+  held: new Set(),
+  pressing: null,  // the token of the press being handed over now
+  // The holders of a sound started now: the press being handed over, or
+  // everything held (a note the frame starts); null when nothing is held.
+  holders: function () {
+    if (this.pressing) return new Set([this.pressing]);
+    return this.held.size ? new Set(this.held) : null;
+  },
+  hold: function (token, down, hand) {
+    if (down) {
+      this.held.add(token);
+      this.pressing = token;
+      try { hand(); } finally { this.pressing = null; }
+      return;
+    }
+    hand();
+    if (this.held.delete(token)) MKWeb.sound.released(token);
+  },
+  letGoAll: function () {
+    var tokens = Array.from(this.held);
+    this.held.clear();
+    tokens.forEach(function (t) { MKWeb.sound.released(t); });
+  },
   setup: function (canvas) {
     var send = function (kind, id, phase, clientX, clientY) {
       var p = MKWeb.draw.toLayout(clientX, clientY);
-      Module._mk_web_pointer(kind, id, phase, p[0], p[1]);
+      var token = (kind ? 't' : 'm') + id;
+      var hand = function () { Module._mk_web_pointer(kind, id, phase, p[0], p[1]); };
+      if (phase === 1) hand(); else MKWeb.input.hold(token, phase === 0, hand);
     };
     var touches = function (phase) {
       return function (e) {
@@ -51,7 +79,11 @@ MKWeb.input = {
         var n = lengthBytesUTF8(name) + 1, ptr = Module._malloc(n);
         stringToUTF8(name, ptr, n);
         if (down && !e.repeat) MKWeb.input.pressed(e.timeStamp);
-        var plays = Module._mk_web_key(ptr, down ? 1 : 0, e.repeat ? 1 : 0, (e.ctrlKey || e.altKey || e.metaKey) ? 1 : 0);
+        var plays = 0;
+        var hand = function () {
+          plays = Module._mk_web_key(ptr, down ? 1 : 0, e.repeat ? 1 : 0, (e.ctrlKey || e.altKey || e.metaKey) ? 1 : 0);
+        };
+        if (down && e.repeat) hand(); else MKWeb.input.hold('k' + name, down, hand);
         Module._free(ptr);
         if (plays && !(e.ctrlKey || e.altKey || e.metaKey)) e.preventDefault();
       };
@@ -59,8 +91,9 @@ MKWeb.input = {
     window.addEventListener('keydown', key(true));
     window.addEventListener('keyup', key(false));
     // A hidden page lets every finger go (no stuck notes).
-    document.addEventListener('visibilitychange', function () { if (document.hidden) Module._mk_web_release_all(); });
-    window.addEventListener('blur', function () { Module._mk_web_release_all(); });
+    var letGo = function () { Module._mk_web_release_all(); MKWeb.input.letGoAll(); };
+    document.addEventListener('visibilitychange', function () { if (document.hidden) letGo(); });
+    window.addEventListener('blur', letGo);
   },
   lags: [],  // how long each press waited for the page's thread (ms)
   pressed: function (time) {

@@ -3,12 +3,29 @@
 // instance's playback rate; per instance a de-click gain (3 ms ramps for
 // stop and pause). Samples are sounds/NAME.ogg, decoded by the browser when
 // the name gets its id; sounds/index.json names them with their loop region.
+//
+// What a phone allows:
+// - decoded samples are kept for the sounds the app has in use (the voices'
+//   keys and the rhythm, MKWeb.sound.want) and, within `keepBytes`, the
+//   ones used most recently; the rest are let go and decoded again from the
+//   browser's cache when they are wanted again;
+// - a sound that could not be had (offline, a failed request) is asked for
+//   again when the network comes back and when it is played; a key whose
+//   sound cannot be had says so once;
+// - a start that waits for its sample belongs to the fingers (or keys) held
+//   when it came: a one-shot whose fingers all lifted before the sample
+//   arrived is dropped, not played seconds late;
+// - a looping instance whose sound faded out to silence ends after the fade.
 MKWeb.sound = {
   rampS: 0.003,         // the de-click ramp
   pitchGlideS: 0.003,   // a pitch change moves over this long
+  keepBytes: 32e6,      // decoded samples of sounds not in use kept at most
   sounds: [],
   instances: new Map(), // instance id -> playing instance
-  index: null,          // name -> {loopStart, loopEnd} in seconds, or null
+  index: null,          // name -> {loopStart, loopEnd} in seconds
+  wanted: new Set(),    // ids of the sounds the app has in use
+  decodedBytes: 0,
+  loading: 0,           // loads under way
   log: [],              // every start: {name, rate, ctxTime, press}
   logLimit: 2000,
 
@@ -29,7 +46,10 @@ MKWeb.sound = {
   state: function (id) {
     var s = this.sounds[id];
     if (!s) {
-      s = this.sounds[id] = {name: '', gain: 1, pitch: 1, buffer: null, status: 'none', node: null, waiting: []};
+      // status: none, loading, ready, evicted (let go, loaded again when
+      // used), failed (asked for again), absent (not in the bank: silent).
+      s = this.sounds[id] = {id: id, name: '', gain: 1, pitch: 1, buffer: null, status: 'none', node: null,
+                             waiting: [], used: 0, fades: 0, silent: false};
     }
     return s;
   },
@@ -42,46 +62,121 @@ MKWeb.sound = {
     }
     return s.node;
   },
-  // The list of the bank's sounds, fetched once before the first load.
+  // The list of the bank's sounds; asked for again after a failure.
   indexReady: function () {
+    var self = this;
     if (!this.indexPromise) {
       this.indexPromise = fetch('sounds/index.json').then(function (r) {
-        return r.ok ? r.json() : {};
-      }).catch(function () { return {}; }).then(function (j) { MKWeb.sound.index = j; return j; });
+        if (!r.ok) throw new Error('HTTP ' + r.status);
+        return r.json();
+      }).then(function (j) { self.index = j; return j; }, function (e) {
+        self.indexPromise = null;
+        throw e;
+      });
     }
     return this.indexPromise;
   },
   load: function (id, name) {
     var s = this.state(id), self = this;
-    s.name = name;
+    if (name !== undefined) s.name = name;
+    if (s.status === 'loading' || s.status === 'ready' || s.status === 'absent') return;
     s.status = 'loading';
+    this.loading++;
+    if (MKWeb.offline) MKWeb.offline.busy(this.loading);
     this.indexReady().then(function (index) {
-      var info = index[name];
+      var info = index[s.name];
       if (!info) return null;
       s.info = info;
-      return fetch('sounds/' + encodeURIComponent(name) + '.ogg').then(function (r) {
+      return fetch('sounds/' + encodeURIComponent(s.name) + '.ogg').then(function (r) {
         if (!r.ok) throw new Error('HTTP ' + r.status);
         return r.arrayBuffer();
       }).then(function (bytes) { return self.context().decodeAudioData(bytes); });
     }).then(function (buffer) {
       s.buffer = buffer;
-      s.status = buffer ? 'ready' : 'missing';
+      s.status = buffer ? 'ready' : 'absent';
+      if (buffer) self.decodedBytes += self.bytes(buffer);
+      if (!buffer) MKWeb.log('sound ' + s.name + ': not in the sound bank');
     }, function (e) {
-      MKWeb.log('sound ' + name + ': ' + e);
-      s.status = 'missing';
+      MKWeb.log('sound ' + s.name + ': ' + e);
+      s.status = 'failed';
     }).then(function () {
+      self.loading--;
+      if (MKWeb.offline) MKWeb.offline.busy(self.loading);
       var waiting = s.waiting.splice(0);
-      waiting.forEach(function (w) { self.begin(id, w.instance, w.loop); });
+      waiting.forEach(function (w) { self.begin(id, w.instance, w.loop, 0, w.paused); });
+      if (s.status === 'failed' && waiting.length) self.missing(s);
+      if (s.status === 'ready') s.told = false;
+      self.trim();
     });
+  },
+  bytes: function (buffer) { return buffer.length * buffer.numberOfChannels * 4; },
+  // A key whose sound cannot be had says so, once until it can be had.
+  missing: function (s) {
+    if (s.told) return;
+    s.told = true;
+    MKWeb.notice.say('soundMissing');
+  },
+  // The sounds the app has in use now: they are loaded (again) and kept.
+  want: function (ids) {
+    var self = this;
+    this.wanted = new Set(ids);
+    this.wanted.forEach(function (id) {
+      var s = self.sounds[id];
+      if (s && s.name && (s.status === 'evicted' || (s.status === 'failed' && navigator.onLine !== false))) self.load(id);
+    });
+    this.trim();
+  },
+  // Lets go of the decoded samples not in use beyond keepBytes, least
+  // recently used first (never of a sound playing or waiting to).
+  trim: function () {
+    var self = this, idle = [], kept = 0, busy = new Set();
+    this.instances.forEach(function (inst) { busy.add(inst.id); });
+    this.sounds.forEach(function (s) {
+      if (!s || !s.buffer || self.wanted.has(s.id) || busy.has(s.id) || s.waiting.length) return;
+      idle.push(s);
+      kept += self.bytes(s.buffer);
+    });
+    idle.sort(function (a, b) { return a.used - b.used; });
+    for (var i = 0; i < idle.length && kept > this.keepBytes; i++) {
+      var s = idle[i], n = this.bytes(s.buffer);
+      kept -= n;
+      this.decodedBytes -= n;
+      s.buffer = null;
+      s.status = 'evicted';
+    }
+  },
+  // The network is back: every sound that failed is asked for again.
+  retry: function () {
+    var self = this;
+    this.sounds.forEach(function (s) { if (s && s.status === 'failed') self.load(s.id); });
   },
   play: function (id, instance, loop) {
     var s = this.state(id);
-    if (s.status === 'loading' || s.status === 'none') { s.waiting.push({instance: instance, loop: loop}); return; }
-    this.begin(id, instance, loop);
+    s.used = performance.now();
+    if (s.status === 'ready' || s.status === 'absent') { this.begin(id, instance, loop); return; }
+    s.waiting.push({instance: instance, loop: loop, holders: MKWeb.input.holders()});
+    // A sound let go or that failed is asked for again when it is used.
+    if (s.status !== 'loading' && s.name) this.load(id);
   },
-  begin: function (id, instance, loop, offset) {
+  // A finger, the mouse or a key (a token of MKWeb.input) was let go: a
+  // one-shot start that waited for its sample and no longer has a holder
+  // is dropped.
+  released: function (token) {
+    this.sounds.forEach(function (s) {
+      if (!s || !s.waiting.length) return;
+      s.waiting = s.waiting.filter(function (w) {
+        if (w.loop || !w.holders || !w.holders.has(token)) return true;
+        w.holders.delete(token);
+        if (w.holders.size) return true;
+        Module._mk_web_sound_ended(w.instance);
+        return false;
+      });
+    });
+  },
+  begin: function (id, instance, loop, offset, paused) {
     var s = this.state(id);
-    if (!s.buffer) { Module._mk_web_sound_ended(instance); return; }
+    // No sample, or a loop of a sound that has faded out: nothing sounds.
+    if (!s.buffer || (loop && s.silent)) { Module._mk_web_sound_ended(instance); return; }
     var ctx = this.context(), src = ctx.createBufferSource(), g = ctx.createGain();
     src.buffer = s.buffer;
     src.playbackRate.value = s.pitch;
@@ -111,6 +206,8 @@ MKWeb.sound = {
                      outputTime: this.outputTime(inst.started)});
       if (this.log.length > this.logLimit) this.log.splice(0, this.logLimit / 2);
     }
+    // Paused while it waited for its sample: it starts paused.
+    if (paused) this.pause(instance, true);
   },
   // When a context time reaches the output, in the page's clock
   // (performance.now), through the context's own output timestamp.
@@ -146,13 +243,36 @@ MKWeb.sound = {
     this.instances.clear();
   },
   setGain: function (id, gain, fadeMs) {
-    var s = this.state(id);
+    var s = this.state(id), self = this;
     s.gain = gain;
+    s.silent = false;
+    var fade = ++s.fades;
+    // Faded out to silence: its loops end once the fade is over.
+    if (gain === 0 && fadeMs > 0) {
+      setTimeout(function () { if (s.fades === fade) self.silence(s); }, fadeMs + 20);
+    }
     if (!s.node) return;
     var now = this.context().currentTime, p = s.node.gain;
     p.cancelScheduledValues(now);
     p.setValueAtTime(p.value, now);
     if (fadeMs > 0) p.linearRampToValueAtTime(gain, now + fadeMs / 1000); else p.setValueAtTime(gain, now);
+  },
+  // Ends the looping instances of a sound whose gain faded to 0.
+  silence: function (s) {
+    var self = this;
+    s.silent = true;
+    this.instances.forEach(function (inst, key) {
+      if (inst.id !== s.id || !inst.loop) return;
+      self.fadeOut(inst);
+      self.instances.delete(key);
+      Module._mk_web_sound_ended(key);
+    });
+    s.waiting = s.waiting.filter(function (w) {
+      if (!w.loop) return true;
+      Module._mk_web_sound_ended(w.instance);
+      return false;
+    });
+    this.trim();
   },
   setPitch: function (id, ratio) {
     var s = this.state(id), self = this;
@@ -199,3 +319,6 @@ MKWeb.sound = {
     }
   }
 };
+
+// The network is back: what failed is asked for again.
+window.addEventListener('online', function () { MKWeb.sound.retry(); });

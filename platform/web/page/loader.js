@@ -1,7 +1,7 @@
 // Loads the app: the settings (the page's, then ?server= for a server on
-// this machine and ?fast= of the address), the loading screen with the shipped files' progress, the
-// service worker for offline use, full screen and landscape on the first
-// touch of a phone.
+// this machine and ?fast= of the address), the loading screen with the
+// shipped files' progress, the service worker for offline use (js/offline.js
+// follows it), full screen and landscape on the first touch of a phone.
 (function () {
   var settings = Object.assign({}, window.MK_SETTINGS || {});
   var query = new URLSearchParams(location.search);
@@ -16,10 +16,14 @@
       }
     } catch (e) { /* not an address: the page's own setting stays */ }
   }
+  // Notes start when their touch arrives; ?fast=0 starts them in the next
+  // frame instead (for comparing the two).
   if (query.has('fast')) settings.fastPress = query.get('fast');
   if (!settings.server) settings.server = location.origin;
 
   var bar = document.getElementById('mk-progress'), status = document.getElementById('mk-status');
+  MKText.apply();
+  status.textContent = MKText.get('loading');
   window.MK_TIMES = {start: performance.now()};
   window.Module = {
     canvas: document.getElementById('canvas'),
@@ -29,7 +33,7 @@
       var m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || '');
       if (m) {
         bar.style.width = Math.round(100 * Number(m[1]) / Math.max(1, Number(m[2]))) + '%';
-        status.textContent = 'Loading ' + Math.round(Number(m[2]) / 1e6) + ' MB…';
+        status.textContent = MKText.get('loadingSize', {mb: Math.max(1, Math.round(Number(m[2]) / 1e6))});
       } else if (text) {
         status.textContent = text;
       }
@@ -39,7 +43,8 @@
       window.MK_TIMES.started = performance.now();
       document.getElementById('mk-loading').style.display = 'none';
     },
-    printErr: function (text) { console.warn(text); }
+    printErr: function (text) { console.warn(text); },
+    onAbort: function () { status.textContent = MKText.get('loadFailed'); }
   };
   var script = document.createElement('script');
   script.src = 'maqamkeys.js';
@@ -47,11 +52,12 @@
   var inflate = document.createElement('script');
   inflate.src = 'fflate.js';
   document.body.appendChild(inflate);
-  script.onerror = function () { status.textContent = 'The app could not be loaded.'; };
+  script.onerror = function () { status.textContent = MKText.get('loadFailed'); };
   document.body.appendChild(script);
 
   if ('serviceWorker' in navigator && (location.protocol === 'https:' || location.hostname === '127.0.0.1' || location.hostname === 'localhost')) {
-    navigator.serviceWorker.register('sw.js').catch(function () {});
+    window.MK_SERVICE_WORKER = navigator.serviceWorker.register('sw.js');
+    window.MK_SERVICE_WORKER.catch(function () {});
   }
   // A phone goes full screen in landscape on its first touch (browsers allow
   // both only after a gesture).

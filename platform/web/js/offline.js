@@ -1,0 +1,81 @@
+// Offline use: the service worker (page/sw.js) keeps the app's shell from
+// the first visit on; once the app runs, it also fetches the whole sound
+// bank into its cache in the background, one sound at a time and paused
+// while the app waits for sounds of its own, with its progress as a thin
+// line at the bottom of the screen. A service worker that cannot keep the
+// app (the browser's storage too small) is told once.
+MKWeb.offline = {
+  // How long after the app starts the background download begins.
+  startDelayMs: 3000,
+  done: false,
+  progress: null,  // {done, total} of the background download
+  started: false,
+
+  worker: function () {
+    return navigator.serviceWorker && navigator.serviceWorker.controller;
+  },
+  // The number of sound loads of the app under way: the background waits.
+  busy: function (n) {
+    var w = this.worker();
+    if (!w || !this.started) return;
+    if ((n > 0) !== this.held) {
+      this.held = n > 0;
+      w.postMessage({type: this.held ? 'bank-hold' : 'bank-go'});
+    }
+  },
+  start: function () {
+    var settings = Module.mkSettings || {};
+    if (settings.cacheBank === false || this.started || this.done) return;
+    var w = this.worker();
+    if (!w) return;
+    this.started = true;
+    this.held = false;
+    w.postMessage({type: 'bank-fetch'});
+  },
+  // What the service worker reports.
+  message: function (m) {
+    if (!m || typeof m !== 'object') return;
+    if (m.type === 'bank-progress') {
+      this.progress = {done: m.done, total: m.total};
+      this.done = m.done >= m.total;
+      MKWeb.notice.progress(this.done ? null : m.done / Math.max(1, m.total), 'bankProgress',
+        {pct: Math.round(100 * m.done / Math.max(1, m.total))});
+    } else if (m.type === 'bank-failed') {
+      this.started = false;
+      MKWeb.notice.progress(null);
+      if (m.quota) MKWeb.notice.say('offlineQuota', null, true);
+      else MKWeb.log('the sound bank is not all kept for offline use yet: ' + m.error);
+    } else if (m.type === 'install-failed') {
+      this.installTold = true;
+      MKWeb.notice.say(m.quota ? 'offlineQuota' : 'offlineFailed', null, true);
+    }
+  }
+};
+
+(function () {
+  if (!('serviceWorker' in navigator) || !window.MK_SERVICE_WORKER) return;
+  navigator.serviceWorker.addEventListener('message', function (e) { MKWeb.offline.message(e.data); });
+  navigator.serviceWorker.startMessages();
+  // A worker that fails to install becomes redundant; it says why itself
+  // (install-failed), else this says it could not.
+  window.MK_SERVICE_WORKER.then(function (reg) {
+    var watch = function (w) {
+      if (!w) return;
+      w.addEventListener('statechange', function () {
+        if (w.state !== 'redundant' || navigator.serviceWorker.controller) return;
+        setTimeout(function () { if (!MKWeb.offline.installTold) MKWeb.notice.say('offlineFailed', null, true); }, 500);
+      });
+    };
+    watch(reg.installing);
+    reg.addEventListener('updatefound', function () { watch(reg.installing); });
+  }, function (e) {
+    MKWeb.log('no service worker: ' + e);
+  });
+  // The network is back: a background download cut short goes on.
+  window.addEventListener('online', function () { MKWeb.offline.start(); });
+  // Once the app runs (and the worker controls the page), the bank follows.
+  var later = function () { setTimeout(function () { MKWeb.offline.start(); }, MKWeb.offline.startDelayMs); };
+  navigator.serviceWorker.addEventListener('controllerchange', later);
+  Module.postRun = Module.postRun || [];
+  Module.postRun.push(later);
+})();
