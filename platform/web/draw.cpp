@@ -14,7 +14,7 @@ EM_JS(void, mk_js_draw_image, (int id, int state, const char* path, float w, flo
 });
 EM_JS(void, mk_js_draw_release, (int id), { MKWeb.draw.release(id); });
 EM_JS(void, mk_js_draw_begin, (int r, int g, int b, int a), { MKWeb.draw.begin(r, g, b, a); });
-EM_JS(void, mk_js_draw_end, (int present), { MKWeb.draw.end(present !== 0); });
+EM_JS(void, mk_js_draw_end, (), { MKWeb.draw.end(); });
 EM_JS(void, mk_js_draw_picture,
       (int id, int state, float x, float y, float w, float h, float opacity, int flip_x, int flip_y,
        float angle),
@@ -141,8 +141,11 @@ void WebDraw::release_picture(PictureId id) {
     }
 }
 
+bool WebDraw::skipped() const { return !present_ && !in_canvas_; }
+
 void WebDraw::begin_frame() {
   calls_ = 0;
+  if (skipped()) return;
   mk_js_draw_begin(background_.r, background_.g, background_.b, background_.a);
   if (background_picture_ != kNoPicture) {
     const Picture* p = get(background_picture_);
@@ -154,7 +157,7 @@ void WebDraw::begin_frame() {
 
 void WebDraw::end_frame() {
   last_calls_ = calls_;
-  mk_js_draw_end(present_ ? 1 : 0);
+  if (!skipped()) mk_js_draw_end();
 }
 
 void WebDraw::set_background(Color color, PictureId picture) {
@@ -165,6 +168,8 @@ void WebDraw::set_background(Color color, PictureId picture) {
 void WebDraw::picture(PictureId id, float x, float y, const PictureStyle& style) {
   Picture* p = get(id);
   if (!p || p->files.empty() || style.opacity <= 0 || p->w <= 0) return;
+  ++calls_;
+  if (skipped()) return;
   const int n = static_cast<int>(p->files.size());
   const int state = ((style.state % n) + n) % n;
   // The first draw of a picture names its files to the page, which decodes
@@ -173,7 +178,6 @@ void WebDraw::picture(PictureId id, float x, float y, const PictureStyle& style)
     p->named = true;
     for (int s = 0; s < n; ++s) mk_js_draw_image(id, s, p->files[static_cast<size_t>(s)].c_str(), p->w, p->h);
   }
-  ++calls_;
   mk_js_draw_picture(id, state, x, y, p->w * std::fabs(style.xscale), p->h * std::fabs(style.yscale),
                      std::min(style.opacity, 1.0f), style.xscale < 0, style.yscale < 0, style.angle);
 }
@@ -181,6 +185,7 @@ void WebDraw::picture(PictureId id, float x, float y, const PictureStyle& style)
 void WebDraw::text(std::string_view utf8, float x, float y, const TextStyle& style) {
   if (utf8.empty() || style.color.a == 0 || style.scale <= 0) return;
   ++calls_;
+  if (skipped()) return;
   const std::string s(utf8);
   const int h = style.halign == HAlign::left ? 0 : style.halign == HAlign::center ? 1 : 2;
   const int v = style.valign == VAlign::top ? 0 : style.valign == VAlign::middle ? 1 : 2;
@@ -191,6 +196,7 @@ void WebDraw::text(std::string_view utf8, float x, float y, const TextStyle& sty
 void WebDraw::fill_rect(const Rect& r, Color c) {
   if (c.a == 0 || r.w <= 0 || r.h <= 0) return;
   ++calls_;
+  if (skipped()) return;
   mk_js_draw_rect(static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w),
                   static_cast<float>(r.h), c.r, c.g, c.b, c.a);
 }
@@ -198,6 +204,7 @@ void WebDraw::fill_rect(const Rect& r, Color c) {
 void WebDraw::fill_circle(float cx, float cy, float radius, Color c) {
   if (c.a == 0 || radius <= 0) return;
   ++calls_;
+  if (skipped()) return;
   mk_js_draw_circle(cx, cy, radius, c.r, c.g, c.b, c.a);
 }
 

@@ -45,7 +45,8 @@ class WebDraw : public Draw {
   // statistics.
   int last_frame_calls() const { return last_calls_; }
   // Whether the frames that follow reach the screen: a frame run only to
-  // catch up with the clock is drawn over by the next one.
+  // catch up with the clock is drawn over by the next one, so its calls
+  // are not handed to the page (but those into an off-screen canvas).
   void set_present(bool on) { present_ = on; }
   bool presents() const { return present_; }
 
@@ -62,6 +63,7 @@ class WebDraw : public Draw {
   // The file to decode for a path: a WebP beside a PNG or JPEG wins (the
   // web build's assets are compressed so).
   std::string prefer_compressed(const std::string& real) const;
+  bool skipped() const;
 
   const Storage& storage_;
   std::vector<Picture> pictures_;

@@ -6,17 +6,10 @@ const assert = require('node:assert');
 const fs = require('fs');
 const path = require('path');
 const b = require('./support/browser.js');
+const {START, main, keyCentre, keyArea, answerDialog} = require('./support/app.js');
 
-// Where the main screen's controls are (layout units).
-const START = [640, 517];         // the intro's start button
-const E_TOGGLE = [577, 299];      // the quarter-tone toggle of E
-const RECORD = [750, 360];
-const SAVE = [441, 30];
-const GOTO_MUSIC = [317, 30];
-const GOTO_SING = [1211, 30];
+const {E_TOGGLE, RECORD, SAVE, GOTO_MUSIC, GOTO_SING} = main;
 const REC_RECORD = [552, 332], REC_PLAY = [640, 336], REC_STOP = [725, 332];  // the voice recorder
-const keyCentre = (k) => [3 + 85 * k + 42, 650];
-const keyArea = (k) => [3 + 85 * k + 10, 480, 60, 90];  // below the black keys, above the marks
 // A quarter tone below: the ratio the app gives E with its toggle set.
 const QUARTER_TONE_DOWN = 0.9715318;
 
@@ -33,15 +26,9 @@ test.after(async () => {
   site?.server.close();
 });
 
+// The main screen with the piano's samples there (fetched and decoded).
 async function mainScreen(on = browser) {
-  const page = await b.openApp(on, site.url);
-  await b.waitScreen(page, 'Intro_r');
-  await b.tap(page, ...START);
-  await b.waitScreen(page, 'main_r');
-  // The piano's samples are there (fetched and decoded by the browser).
-  await page.waitForFunction(() => MKWeb.sound.sounds.filter((s) => s && /^Piano\d+$/.test(s.name) && s.status === 'ready').length >= 25,
-    null, {timeout: 30000});
-  return page;
+  return require('./support/app.js').mainScreen(await b.openApp(on, site.url));
 }
 
 test('the page shows the intro, its pictures decoded and no error', async () => {
@@ -76,25 +63,38 @@ test('a touch on a key draws it pressed and starts its sound at the quarter-tone
   await page.close();
 });
 
-test('the sound graph loops the loop region, fades linearly and stops with the de-click ramp', async () => {
+test('the sound graph loops the loop region, fades linearly, stops with the de-click ramp and ends a faded loop', async () => {
   const page = await mainScreen();
   const r = await page.evaluate(async () => {
-    const S = MKWeb.sound, id = 4000, sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+    const S = MKWeb.sound, id = 4000;
+    // Waits on a condition, a few milliseconds at a time (10 s at most).
+    const until = async (cond) => {
+      for (const end = performance.now() + 10000; !cond() && performance.now() < end;) await new Promise((done) => setTimeout(done, 5));
+      return cond();
+    };
     // A sustained sound of the bank, on an id of its own.
     S.load(id, 'Accordion0');
-    while (S.state(id).status === 'loading') await sleep(20);
+    await until(() => S.state(id).status !== 'loading');
     S.play(id, 9001, true);
     const inst = S.instances.get(9001), info = S.state(id).info;
     const loop = {on: inst.src.loop, start: inst.src.loopStart, end: inst.src.loopEnd, info};
     S.setGain(id, 0, 400);
     const from = S.ctx.currentTime;
-    await sleep(200);
+    // Half-way through the fade by the audio clock.
+    await until(() => S.ctx.currentTime - from >= 0.2);
     const mid = S.state(id).node.gain.value, expected = 1 - (S.ctx.currentTime - from) / 0.4;
     S.setGain(id, 1, 0);
     S.stop(id);
-    const kept = S.instances.has(9001);
-    await sleep(50);
-    return {loop, mid, expected, kept, ramped: inst.gain.gain.value};
+    const kept = S.instances.has(9001), stopped = S.ctx.currentTime;
+    await until(() => S.ctx.currentTime > stopped + 0.02);
+    const ramped = inst.gain.gain.value;
+    // A loop faded to silence without a stop (a released sustained note)
+    // ends once its fade is over.
+    S.setGain(id, 1, 0);
+    S.play(id, 9002, true);
+    S.setGain(id, 0, 100);
+    const faded = await until(() => !S.instances.has(9002));
+    return {loop, mid, expected, kept, ramped, faded};
   });
   assert.ok(r.loop.on && r.loop.end > r.loop.start && r.loop.start > 0, JSON.stringify(r.loop));
   assert.ok(Math.abs(r.loop.start - r.loop.info.loopStart) < 1e-6 && Math.abs(r.loop.end - r.loop.info.loopEnd) < 1e-6);
@@ -103,6 +103,7 @@ test('the sound graph loops the loop region, fades linearly and stops with the d
   assert.ok(r.mid > 0 && r.mid < 1 && Math.abs(r.mid - r.expected) < 0.05, `gain ${r.mid}, expected ${r.expected}`);
   assert.strictEqual(r.kept, false);
   assert.strictEqual(r.ramped, 0);
+  assert.ok(r.faded, 'a loop faded to silence keeps playing');
   await page.close();
 });
 
@@ -158,11 +159,8 @@ test('a song recorded and saved is still listed after a reload and a browser res
     await b.waitFrames(page, 20);
     await b.tap(page, ...RECORD);
     await b.tap(page, ...SAVE);
-    await page.waitForSelector('#mk-dialog input', {state: 'visible'});
-    await page.fill('#mk-dialog input', 'Web song');
-    await page.click('#mk-dialog button');
-    // The periodic save to IndexedDB (once a second) has run after this.
-    await new Promise((r) => setTimeout(r, 2500));
+    // The dialog goes once the song is kept in IndexedDB.
+    await answerDialog(page, 'Web song');
     await page.reload();
     let texts = await songList(page);
     await page.screenshot({path: path.join(shots, 'song-list.png')});
@@ -259,7 +257,9 @@ test('the voice recorder records the microphone into its take and plays it back'
     await page.click('#mk-dialog button');
     await b.waitFrames(page, 10);
     await b.tap(page, ...REC_RECORD);
-    await page.waitForTimeout(1500);
+    // A second of the microphone, by the app's frames once it records.
+    await page.waitForFunction(() => MKWeb.recorder.media && MKWeb.recorder.media.state === 'recording', null, {timeout: 10000});
+    await b.waitFrames(page, 60);
     await b.tap(page, ...REC_STOP);
     const take = await page.waitForFunction(() => {
       try { return Array.from(MKWeb.module.FS.readFile('/data/Record_quvitone.wav').slice(0, 4)); } catch (e) { return null; }

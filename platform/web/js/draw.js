@@ -19,7 +19,7 @@ MKWeb.draw = {
   layoutH: 720,
   maxScale: 1.25,
   // Decoded pictures beyond this are released, least recently drawn first.
-  budgetBytes: 40e6,
+  budgetBytes: 24e6,
   // Pictures of more states than this are animations, decoded frame by frame.
   fewStates: 4,
   // An animation's frame not drawn for this many frames is released.
@@ -235,7 +235,18 @@ MKWeb.draw = {
   },
   // Where a text's lines go: no wider than `wrap` (layout units) when
   // wrap > 0, broken at spaces; a word wider than the line stands alone.
+  // Kept per text and style, as most texts stay from frame to frame.
+  layouts: new Map(),
   layoutText: function (text, size, halign, valign, wrap, x, y) {
+    var key = size + '|' + halign + '|' + valign + '|' + wrap + '|' + text, t = this.layouts.get(key);
+    if (!t) {
+      t = this.lineUp(text, size, halign, valign, wrap);
+      if (this.layouts.size > 2000) this.layouts.clear();
+      this.layouts.set(key, t);
+    }
+    return {font: t.font, lines: t.lines, widths: t.widths, lh: t.lh, bw: t.bw, bh: t.bh, left: x + t.dx, top: y + t.dy};
+  },
+  lineUp: function (text, size, halign, valign, wrap) {
     var self = this, font = size + 'px ' + this.fonts, lines = [];
     text.split('\n').forEach(function (para) {
       if (!(wrap > 0)) { lines.push(para); return; }
@@ -249,8 +260,7 @@ MKWeb.draw = {
     var widths = lines.map(function (l) { return self.width(font, l); });
     var lh = size * 1.25, bw = Math.max.apply(null, widths), bh = lh * lines.length;
     return {font: font, lines: lines, widths: widths, lh: lh, bw: bw, bh: bh,
-            left: halign === 1 ? x - bw / 2 : halign === 2 ? x - bw : x,
-            top: valign === 1 ? y - bh / 2 : valign === 2 ? y - bh : y};
+            dx: halign === 1 ? -bw / 2 : halign === 2 ? -bw : 0, dy: valign === 1 ? -bh / 2 : valign === 2 ? -bh : 0};
   },
 
   canvasBegin: function (w, h) {
@@ -285,6 +295,7 @@ MKWeb.loadFonts = function () {
   })).then(function () {
     // Widths measured with a stand-in font are measured again.
     MKWeb.draw.measures.clear();
+    MKWeb.draw.layouts.clear();
     MKWeb.draw.dirty = true;
   });
 };
@@ -428,10 +439,8 @@ MKWeb.loadFonts = function () {
     ctx.restore();
   };
 
-  // The end of a frame; `present` false for a frame run to catch up, whose
-  // drawing the next frame covers.
-  d.end = function (present) {
-    if (!present) return;
+  // The end of a frame: what changed reaches the canvas.
+  d.end = function () {
     var resized = d.fit();
     var sameBackground = d.lastBackground && sameArgs(d.background, d.lastBackground);
     var rects = d.dirty || resized || !d.lastOps || !sameBackground ? null : changed(d.lastOps, d.ops);

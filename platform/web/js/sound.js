@@ -19,7 +19,7 @@
 MKWeb.sound = {
   rampS: 0.003,         // the de-click ramp
   pitchGlideS: 0.003,   // a pitch change moves over this long
-  keepBytes: 32e6,      // decoded samples of sounds not in use kept at most
+  keepBytes: 16e6,      // decoded samples of sounds not in use kept at most
   sounds: [],
   instances: new Map(), // instance id -> playing instance
   index: null,          // name -> {loopStart, loopEnd} in seconds
