@@ -3,11 +3,11 @@
 #include <cmath>
 #include <string>
 
+#include "core/key_pitch.h"
 #include "core/note_out.h"
 #include "notation/training_check.h"
 #include "performance/grid.h"
 #include "performance/recorder.h"
-#include "tuning/key_pitch.h"
 
 namespace mk {
 

@@ -6,14 +6,14 @@
 #include <cmath>
 #include <random>
 
+#include "core/key_pitch.h"
 #include "core/keyboard.h"
 #include "export/offline_song.h"
 #include "instruments/modifiers.h"
 #include "performance/player.h"
-#include "rhythm/rhythm_catalogue.h"
 #include "platform/audio/sample_locator.h"
 #include "platform/audio/sampler_sound.h"
-#include "tuning/key_pitch.h"
+#include "rhythm/rhythm_catalogue.h"
 
 namespace mk {
 

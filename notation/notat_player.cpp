@@ -1,5 +1,6 @@
 #include "notation/notat_player.h"
 
+#include "core/key_pitch.h"
 #include "core/keyboard.h"
 #include "core/layout.h"
 #include "core/note_out.h"
@@ -7,7 +8,6 @@
 #include "performance/grid.h"
 #include "performance/player.h"
 #include "rhythm/rhythm_playback.h"
-#include "tuning/key_pitch.h"
 
 namespace mk {
 
