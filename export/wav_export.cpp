@@ -14,6 +14,7 @@
 #include "platform/audio/sample_locator.h"
 #include "platform/audio/sampler_sound.h"
 #include "rhythm/rhythm_catalogue.h"
+#include "rhythm/rhythm_playback.h"
 
 namespace mk {
 
