@@ -119,7 +119,7 @@ bool export_wav(const fs::path& song, const fs::path& out, const WavExportSettin
   const bool rhythm = app.ekaaa != -1 && app.stekaaa > 0;
   const double rhythm_ms = app.stekaaa;
   bool rhythm_started = false;
-  for (const SongEvent& e : s.events()) {
+  for (const GridEvent& e : s.events()) {
     if (rhythm && !rhythm_started && rhythm_ms <= e.time_ms) {
       mix_to(frame_of(rhythm_ms));
       start_rhythm_sound(app);

@@ -33,10 +33,9 @@ void start_or_stop(App& app) {
 // notes to the training view instead of sounding them.
 void fire_due_events(App& app, double e, double speed, bool train) {
   for (int k = 0; k < kKeys; ++k) {
-    const int c = app.SingleKeyCount[k];
-    const double v = grid_cell(app, c, k);
-    if (v == 0 || !(e > v / speed)) continue;
-    if (c % 2 == 0) {
+    const int due = grid_due_event(app, k, e, speed);
+    if (due == 0) continue;
+    if (due > 0) {
       if (train) {
         app.hooks->training_hand_note(app, k);
       } else {
@@ -51,7 +50,7 @@ void fire_due_events(App& app, double e, double speed, bool train) {
       note_off(app, k, app.sadaa);
       app.KeySub[k] = 0;
     }
-    app.SingleKeyCount[k] = c + 1;
+    app.SingleKeyCount[k] += 1;
   }
 }
 
