@@ -130,10 +130,16 @@ int run_desktop(const Options& o, std::ostream& out, std::ostream& err) {
 
   std::string target = o.stats && o.goto_screen.empty() ? screens::main : o.goto_screen;
   bool went = target.empty();
+  bool arrived = target.empty();
   bool chosen = o.instrument.empty();
   host->before_frame = [&] {
     midi_io.update();
     sound.update();
+    if (went && !arrived && app->screen() == target) {
+      // For scripts and tests that act on the window once it shows SCREEN.
+      arrived = true;
+      host->platform().log("on screen " + target);
+    }
     if (app->screen() != screens::intro) return;
     if (!chosen) {
       // Start-up has loaded the Piano by now; the chosen instrument replaces it.
