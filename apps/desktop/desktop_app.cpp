@@ -97,6 +97,9 @@ int run_desktop(const Options& o, std::ostream& out, std::ostream& err) {
     err << "maqamkeys: " << host->error() << "\n";
     return 1;
   }
+  if (!host->window().software_gl_driver().empty())
+    host->platform().log("OpenGL draws in software here (" + host->window().software_gl_driver() +
+                         "): drawing with SDL's software renderer");
   host->platform().log("sound: " + sound.description());
   sound.log = host->platform().log;
   const std::string no_pictures = missing_pictures(assets);

@@ -7,13 +7,14 @@
 // - a change: the whole frame's time (events to present) while one key goes
 //   down and up every other frame, median and 99th percentile.
 //
-// Each with the software renderer and with OpenGL (a software GL driver on
-// a machine without a GPU), and each with frames drawn as they are now
-// (only a frame that changed, only its changed pixels on the software
-// renderer) against every frame drawn whole and presented (how the app drew
-// before), in the same run.
+// Each with the software renderer, with OpenGL kept even on a software GL
+// driver (a machine without a GPU), and with the renderer the app chooses
+// (the software one when the GL driver draws in software); each with frames
+// drawn as they are now (only a frame that changed, only its changed pixels
+// on the software renderer) against every frame drawn whole and presented
+// (how the app drew before), in the same run.
 //
-//   tests/sdl/with_display.sh ./idle_bench [seconds [software|opengl]]
+//   tests/sdl/with_display.sh ./idle_bench [seconds [software|opengl|chosen]]
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -49,10 +50,12 @@ struct Row {
   double idle_frame_ms = 0;  // one idle frame's own time (median)
 };
 
-bool measure(bool software, bool whole, int seconds, Row& row) {
+enum class Renderer { software, opengl, chosen };
+
+bool measure(Renderer renderer, bool whole, int seconds, Row& row) {
   mk::sdl::SdlClock clock;
   mk::headless::HeadlessSound sound{clock};
-  mk::bench::BenchWindow w(sound, software);
+  mk::bench::BenchWindow w(sound, renderer == Renderer::software, renderer == Renderer::opengl);
   if (!w.ok()) {
     std::printf("no window: %s\n", w.host->error().c_str());
     return false;
@@ -61,6 +64,7 @@ bool measure(bool software, bool whole, int seconds, Row& row) {
   host->draw.set_always_draw(whole);
   w.open_main(120);  // past the screen's fade-in
   row.renderer = host->window().renderer_name();
+  if (renderer == Renderer::chosen) row.renderer = "chosen: " + row.renderer;
   row.whole = whole;
 
   const long long before = host->presented();
@@ -101,18 +105,21 @@ int main(int argc, char** argv) {
   const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
   const std::string only = argc > 2 ? argv[2] : "";
   std::vector<Row> rows;
-  for (bool software : {true, false})
+  const std::pair<Renderer, const char*> renderers[] = {
+      {Renderer::software, "software"}, {Renderer::opengl, "opengl"}, {Renderer::chosen, "chosen"}};
+  for (const auto& [renderer, name] : renderers)
     for (bool whole : {true, false}) {
-      if (!only.empty() && only != (software ? "software" : "opengl")) continue;
+      if (!only.empty() && only != name) continue;
+      if (renderer == Renderer::chosen && whole) continue;
       Row r;
-      if (measure(software, whole, seconds, r)) rows.push_back(r);
+      if (measure(renderer, whole, seconds, r)) rows.push_back(r);
     }
   std::printf("Main screen, 1280x720 window, 60 frames a second; idle over %d s, then 600\n"
               "frames with a key going down or up in every frame:\n", seconds);
-  std::printf("  %-10s %-18s %9s %11s %14s %12s %10s\n", "renderer", "frames", "idle CPU",
+  std::printf("  %-18s %-18s %9s %11s %14s %12s %10s\n", "renderer", "frames", "idle CPU",
               "idle frame", "presented", "change med", "p99");
   for (const Row& r : rows)
-    std::printf("  %-10s %-18s %8.1f%% %8.3f ms %7lld/%-6lld %9.3f ms %7.3f ms\n", r.renderer.c_str(),
+    std::printf("  %-18s %-18s %8.1f%% %8.3f ms %7lld/%-6lld %9.3f ms %7.3f ms\n", r.renderer.c_str(),
                 r.whole ? "every frame whole" : "changes only", r.idle_pct, r.idle_frame_ms,
                 r.presented, r.frames, r.change_median, r.change_p99);
   return 0;
