@@ -2,9 +2,9 @@
 
 #include <memory>
 
+#include "core/key_labels.h"
 #include "core/keyboard.h"
 #include "core/layout.h"
-#include "core/main_screen.h"
 #include "core/navigation.h"
 #include "performance/player.h"
 #include "performance/progress_bar.h"
