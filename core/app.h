@@ -65,6 +65,9 @@ class App : public AppState {
   // the next frame) instead of in the frame step: the desktop's low-latency
   // setting. Off by default, so that every note starts in its frame.
   bool play_on_arrival = false;
+  // The user was told that the settings file could not be written; cleared
+  // by the next write that succeeds (core/settings.h).
+  bool settings_failure_told = false;
 };
 
 // An object of the app: has the app at hand.
