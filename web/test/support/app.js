@@ -91,5 +91,24 @@ async function storeSong(page, name) {
   }, [name, SONG]);
 }
 
-module.exports = {START, main, keyCentre, keyArea, instrumentButton, INSTRUMENTS, SCREENS, mainScreen, answerDialog,
+// The page's notice on show ('' when none).
+async function notice(page) {
+  return page.evaluate(() => {
+    const el = document.getElementById('mk-notice');
+    return el && el.classList.contains('shown') ? el.textContent : '';
+  });
+}
+
+// Presses a key and lifts it again after a few frames; the names of the
+// sounds that started meanwhile.
+async function playKey(page, k) {
+  const from = await page.evaluate(() => MKWeb.sound.log.length);
+  await b.touch(page, 'touchStart', [keyCentre(k)]);
+  await b.waitFrames(page, 3);
+  await b.touch(page, 'touchEnd', []);
+  await b.waitFrames(page, 2);
+  return page.evaluate((n) => MKWeb.sound.log.slice(n).map((s) => s.name), from);
+}
+
+module.exports = {notice, playKey, START, main, keyCentre, keyArea, instrumentButton, INSTRUMENTS, SCREENS, mainScreen, answerDialog,
   visit, waitSoundsInUse, storeSong, SONG};

@@ -25,16 +25,17 @@ const PHONE_CPU_SLOWDOWN = 4;
 
 // A browser on a profile folder (a new empty one by default) with chromium's
 // extra flags, the view the layout's size with touch, or with {phone: true}
-// the phone's. close({keepProfile: true}) leaves the profile for a restart.
+// the phone's; {serviceWorkers: 'block'} lets the test route the page's own
+// requests. close({keepProfile: true}) leaves the profile for a restart.
 async function launch(profile = fs.mkdtempSync(path.join(os.tmpdir(), 'maqamkeys-chromium-')), extraArgs = [],
-  {phone = false} = {}) {
+  {phone = false, serviceWorkers = 'allow'} = {}) {
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
     '--disable-background-networking', '--disable-component-update', '--disable-sync', ...extraArgs];
   // Chromium refuses to start as root with its sandbox.
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   const view = phone ? PHONE : {viewport: {width: 1280, height: 720}, hasTouch: true};
   const context = await chromium.launchPersistentContext(profile, {executablePath: chromiumPath(), args,
-    headless: true, ...view});
+    headless: true, serviceWorkers, ...view});
   return {
     profile,
     context,
@@ -81,11 +82,14 @@ async function servePage(root = SITE) {
   return {server, url: `http://127.0.0.1:${server.address().port}/`};
 }
 
-// Opens the page in a 1280 x 720 view and waits until the app draws.
-async function openApp(browser, url) {
+// Opens the page and waits until the app draws; `before` runs in the page
+// before its own scripts (the deployment's settings, a browser without
+// IndexedDB).
+async function openApp(browser, url, before) {
   const page = await browser.newPage();
   page.errors = [];
   page.on('pageerror', (e) => page.errors.push(e.message));
+  if (before) await page.addInitScript(before);
   await page.goto(url);
   await waitFrames(page, 5, 60000);
   return page;
