@@ -21,9 +21,10 @@ WebHost* g_host = nullptr;
 // last. A call comes at most kEarlyMs before a frame is due and still runs
 // it (the display's rate jitters).
 constexpr double kEarlyMs = 2;
-// Further behind than this many frames (the page was hidden, the tab
-// stalled) the frames are not made up: the clock of frames starts afresh.
-constexpr int kMaxCatchUp = 8;
+// Further behind than this many frames (a quarter of a second: the page
+// was hidden, the tab stalled) the frames are not made up: the clock of
+// frames starts afresh.
+constexpr int kMaxCatchUp = 15;
 double g_next_frame_ms = -1;
 
 void loop_frame() {

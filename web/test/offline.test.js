@@ -115,3 +115,18 @@ test('the page without IndexedDB starts, says once that songs are not kept, and 
     await browser.close();
   }
 });
+
+test('a browser storage too small for offline use is told, and the page plays', async () => {
+  const browser = await b.launch();
+  try {
+    const page = await browser.newPage();
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send('Storage.overrideQuotaForOrigin', {origin: new URL(site.url).origin, quotaSize: 2 * 1024 * 1024});
+    await page.goto(site.url);
+    await page.waitForFunction(() => window.MKWeb && MKWeb.notice.said.offlineQuota, null, {timeout: 60000});
+    await app.mainScreen(page);
+    assert.ok((await app.playKey(page, 0)).includes('Piano0'));
+  } finally {
+    await browser.close();
+  }
+});
