@@ -32,7 +32,9 @@ function accepted(header) {
 // Best first.
 const ENCODINGS = [['br', '.br'], ['gzip', '.gz']];
 
-function serve(root, port, host) {
+// Serves `root`; {compress: false} never sends the precompressed copies
+// (for comparing the two).
+function serve(root, port, host, {compress = true} = {}) {
   root = path.resolve(root);
   const server = http.createServer((req, res) => {
     if (req.method !== 'GET' && req.method !== 'HEAD') { res.writeHead(405); res.end(); return; }
@@ -52,17 +54,29 @@ function serve(root, port, host) {
         'Vary': 'Accept-Encoding'
       };
       if (path.basename(file) === 'sw.js') headers['Service-Worker-Allowed'] = '/';
-      let body = file;
-      const takes = accepted(req.headers['accept-encoding']);
+      let body = file, encoding = '';
+      const takes = compress ? accepted(req.headers['accept-encoding']) : new Set();
       for (const [name, ext] of ENCODINGS) {
         if (!takes.has(name)) continue;
         let packed;
         try { packed = fs.statSync(file + ext); } catch (e) { continue; }
         if (!packed.isFile() || packed.mtimeMs < st.mtimeMs) continue;  // a stale variant is not sent
         body = file + ext;
+        encoding = name;
         headers['Content-Encoding'] = name;
         headers['Content-Length'] = packed.size;
         break;
+      }
+      // The shell is checked again on every visit (no-cache), cheaply: a
+      // copy the browser has already is answered 304 by its tag (one per
+      // file version and encoding).
+      headers.ETag = `"${st.size.toString(16)}-${Math.floor(st.mtimeMs).toString(16)}${encoding ? '-' + encoding : ''}"`;
+      if (req.headers['if-none-match'] === headers.ETag) {
+        delete headers['Content-Length'];
+        delete headers['Content-Encoding'];
+        res.writeHead(304, headers);
+        res.end();
+        return;
       }
       res.writeHead(200, headers);
       if (req.method === 'HEAD') { res.end(); return; }

@@ -1,137 +1,253 @@
 #!/usr/bin/env node
-// The web app in headless chromium, with its peers in the same run:
-//   load      bytes of the first visit and times to the first frame, first
-//             visit (empty cache) against a repeat visit (service worker);
-//   frame     the app's work per frame in the browser (runtime frame and
-//             the canvas calls), main screen idle and with three keys held,
-//             against the same frames natively (bench/core bench_frame);
-//   latency   touch to sound: from the touch event's own timestamp to the
-//             moment its sample reaches the output (the audio context's
-//             output timestamp, so its output latency is included), the
-//             app with and without the fast press path, against a bare
-//             WebAudio page that starts a sample in its touch handler.
-// Usage: node bench/web/web_bench.js [--touches N]   (after scripts/web.sh --no-serve)
+// The web app in headless chromium on the phone it is judged on (844 x 390
+// CSS pixels at scale 3, touch, the CPU throttled 4x), with its peers in the
+// same run:
+//   load     bytes and time of a first visit over a 1.6 Mbit/s link, the
+//            page served compressed against the same page uncompressed;
+//            the repeat visit (service worker);
+//   memory   the renderer's proportional set size after every instrument
+//            was chosen and every screen opened, then after the browser's
+//            memory-pressure signal (what a phone's system sends before it
+//            ends a tab), against a blank page's renderer;
+//   frames   frames drawn a second while a song plays on the main, training
+//            and staff screens, against a bare page redrawing a rectangle of
+//            a canvas of the same size every frame;
+//   latency  touch to sound: from the touch event's own timestamp to the
+//            moment its sample reaches the output (the audio context's
+//            output timestamp, its output latency included), the app as it
+//            ships (notes on arrival) and with ?fast=0, against a bare
+//            WebAudio page starting a sample in its touch handler, with and
+//            without an animation-frame loop.
+// Usage: node bench/web/web_bench.js [--touches N] [--only load,memory,frames,latency]
+//        (after scripts/web.sh --no-serve)
 'use strict';
 const fs = require('fs');
+const os = require('os');
 const path = require('path');
-const {execFileSync} = require('child_process');
 const b = require('../../web/test/support/browser.js');
+const app = require('../../web/test/support/app.js');
+const {serve} = require('../../web/serve.js');
 
-const ROOT = path.resolve(__dirname, '../..');
 const args = process.argv.slice(2);
-const touches = Number(args[args.indexOf('--touches') + 1]) || 40;
+const arg = (name, def) => { const i = args.indexOf(name); return i >= 0 && i + 1 < args.length ? args[i + 1] : def; };
+const touches = Number(arg('--touches', 40));
+const only = new Set(arg('--only', 'load,memory,frames,latency').split(','));
+const CPU = b.PHONE_CPU_SLOWDOWN;
+// The slow link of the load: 1.6 Mbit/s down, 750 kbit/s up, 150 ms round trip.
+const LINK = {offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8};
 
 const median = (v) => { const s = [...v].sort((x, y) => x - y); return s.length ? s[Math.floor((s.length - 1) / 2)] : NaN; };
 const pct = (v, q) => { const s = [...v].sort((x, y) => x - y); return s.length ? s[Math.min(s.length - 1, Math.ceil(q * s.length) - 1)] : NaN; };
-const fmt = (x) => (Number.isFinite(x) ? x.toFixed(2) : 'n/a');
+const fmt = (x, d = 1) => (Number.isFinite(x) ? x.toFixed(d) : 'n/a');
+const mb = (kb) => fmt(kb / 1024, 0);
 
-async function load(browser, url) {
-  const page = await browser.newPage();
-  let bytes = 0;
-  const cdp = await page.context().newCDPSession(page);
-  await cdp.send('Network.enable');
-  cdp.on('Network.loadingFinished', (e) => { bytes += e.encodedDataLength; });
-  const t0 = Date.now();
-  await page.goto(url);
-  await page.waitForFunction(() => window.MKWeb && MKWeb.frames > 0 && MKWeb.screen() === 'Intro_r', null, {timeout: 60000});
-  const wall = Date.now() - t0;
-  const times = await page.evaluate(() => ({started: MK_TIMES.started - MK_TIMES.start}));
-  return {page, bytes, wall, started: times.started};
+async function phone(fn) {
+  const browser = await b.launch(undefined, [], {phone: true});
+  try { return await fn(browser); } finally { await browser.close(); }
 }
 
-// The app's frames for 3 s: the work of each (runtime frame and canvas
-// calls), how many frames ran a second and how many drew nothing new.
-async function frames(page, hold) {
-  await page.evaluate(() => { MKWeb.frameTimes = []; MKWeb.draw.skipped = 0; MKWeb.benchFrames = MKWeb.frames; });
-  if (hold) await b.touch(page, 'touchStart', [[44, 650], [214, 650], [385, 650]]);
-  await page.waitForTimeout(3000);
-  const v = await page.evaluate(() => ({times: MKWeb.frameTimes.slice(), n: MKWeb.frames - MKWeb.benchFrames, skipped: MKWeb.draw.skipped}));
-  if (hold) await b.touch(page, 'touchEnd', []);
-  return v;
+// A first visit over the slow link: bytes over the wire and the time to the
+// intro screen's first frame; then a repeat visit.
+async function firstVisit(url) {
+  return phone(async (browser) => {
+    const page = await browser.newPage();
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send('Network.enable');
+    await cdp.send('Network.emulateNetworkConditions', LINK);
+    let bytes = 0;
+    cdp.on('Network.loadingFinished', (e) => { bytes += e.encodedDataLength; });
+    const t0 = Date.now();
+    await page.goto(url);
+    await b.waitScreen(page, 'Intro_r', 180000);
+    const first = {bytes, ms: Date.now() - t0};
+    // The service worker takes the shell in; the next visit comes from it.
+    await page.waitForFunction(() => !!navigator.serviceWorker.controller, null, {timeout: 180000});
+    bytes = 0;
+    const t1 = Date.now();
+    await page.reload();
+    await b.waitScreen(page, 'Intro_r', 180000);
+    return {first, again: {bytes, ms: Date.now() - t1}};
+  });
 }
-const frameLine = (what, f) => `${what} median ${fmt(median(f.times))} p99 ${fmt(pct(f.times, 0.99))} ` +
-  `(${(f.n / 3).toFixed(0)} frames/s, ${f.skipped} of ${f.n} unchanged)`;
 
-async function latency(page, startsOf, n) {
+async function load(site, plain) {
+  const packed = await firstVisit(site.url), raw = await firstVisit(plain);
+  return [
+    `load (phone, ${LINK.downloadThroughput * 8 / 1e6} Mbit/s, ${LINK.latency} ms round trip; to the intro's first frame)`,
+    `  first visit, compressed     ${fmt(packed.first.bytes / 1e6, 2)} MB  ${fmt(packed.first.ms / 1000)} s`,
+    `  first visit, uncompressed   ${fmt(raw.first.bytes / 1e6, 2)} MB  ${fmt(raw.first.ms / 1000)} s   (peer: the same page)`,
+    `  repeat visit                ${fmt(packed.again.bytes / 1e6, 2)} MB  ${fmt(packed.again.ms / 1000)} s   (service worker)`
+  ];
+}
+
+// Every instrument chosen (each with all its samples in) and every screen
+// opened, then the renderer's memory.
+async function memory(site) {
+  const blank = await phone(async (browser) => {
+    const page = await browser.newPage();
+    await page.goto('about:blank');
+    await page.waitForTimeout(2000);
+    return b.rendererMemory(browser.profile)[0];
+  });
+  return phone(async (browser) => {
+    const page = await browser.newPage();
+    await page.goto(site.url);
+    await b.throttle(page, CPU);
+    await app.mainScreen(page);
+    await b.tap(page, ...app.main.GOTO_TONE);
+    await b.waitScreen(page, 'Tone');
+    for (let p = 0; p < app.INSTRUMENTS; p++) {
+      await b.tap(page, ...app.instrumentButton(p));
+      await b.waitFrames(page, 3);
+      await app.waitSoundsInUse(page);
+    }
+    await b.tap(page, ...app.SCREENS[0].back);
+    await b.waitScreen(page, 'main_r');
+    for (const screen of app.SCREENS.slice(1)) await app.visit(page, screen);
+    await b.waitFrames(page, 120);
+    const after = b.rendererMemory(browser.profile)[0];
+    const inside = await page.evaluate(() => ({pictures: MKWeb.draw.decodedBytes, sounds: MKWeb.sound.decodedBytes,
+      heap: HEAPU8.length, js: performance.memory ? performance.memory.usedJSHeapSize : 0}));
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send('Memory.simulatePressureNotification', {level: 'critical'});
+    await b.waitFrames(page, 120);
+    const pressed = b.rendererMemory(browser.profile)[0];
+    return [
+      `memory (phone, CPU x${CPU}; renderer, MB)  after all ${app.INSTRUMENTS} instruments and ${app.SCREENS.length} screens: ` +
+        `PSS ${mb(after.pss)} (RSS ${mb(after.rss)}); after the memory-pressure signal: PSS ${mb(pressed.pss)}   ` +
+        `(peer: a blank page's renderer in a browser of its own, PSS ${mb(blank.pss)})`,
+      `  held by the page: decoded pictures ${fmt(inside.pictures / 1e6, 0)} MB, decoded samples ${fmt(inside.sounds / 1e6, 0)} MB, ` +
+        `WebAssembly memory ${fmt(inside.heap / 1e6, 0)} MB (reserved), JavaScript heap ${fmt(inside.js / 1e6, 0)} MB`
+    ];
+  });
+}
+
+// Frames drawn a second over 3 s on the page's clock, the frames the app
+// ran (60 by its rules) and the main-thread work of each.
+async function rate(page) {
+  await page.evaluate(() => { MKWeb.frameTimes = []; MKWeb.benchFrom = [MKWeb.frames, MKWeb.presented, performance.now()]; });
+  await page.waitForFunction(() => performance.now() - MKWeb.benchFrom[2] > 3000, null, {polling: 100});
+  return page.evaluate(() => {
+    const [f, p, t] = MKWeb.benchFrom, s = (performance.now() - t) / 1000;
+    return {drawn: (MKWeb.presented - p) / s, run: (MKWeb.frames - f) / s, work: MKWeb.frameTimes.slice()};
+  });
+}
+
+async function frames(site) {
+  return phone(async (browser) => {
+    const page = await browser.newPage();
+    await page.goto(site.url);
+    await b.waitScreen(page, 'Intro_r', 60000);
+    await app.storeSong(page, 'bench');
+    await page.reload();
+    await b.throttle(page, CPU);
+    await app.mainScreen(page);
+    await b.tap(page, ...app.main.GOTO_MUSIC);
+    await b.waitScreen(page, 'music');
+    await b.tap(page, 194, 116);  // the list's first song
+    await b.waitScreen(page, 'main_r');
+    const out = [];
+    await b.tap(page, ...app.main.PLAY);
+    out.push(['main screen, playing', await rate(page)]);
+    await b.tap(page, 1087, 30);
+    await b.waitScreen(page, 'Training');
+    await b.tap(page, 69, 72);  // its play button
+    out.push(['training, falling notes', await rate(page)]);
+    await b.tap(page, 1180, 35);
+    await b.waitScreen(page, 'main_r');
+    await b.tap(page, 839, 30);
+    await b.waitScreen(page, 'notat_r');
+    await b.tap(page, 216, 30);  // its play button
+    out.push(['staff, scrolling', await rate(page)]);
+    const scale = await page.evaluate(() => MKWeb.draw.maxScale);
+    await page.goto(site.url + 'bench-peer.html?canvas=' + scale);
+    await b.throttle(page, CPU);
+    await page.evaluate(() => { PEER.from = [PEER.frames, performance.now()]; });
+    await page.waitForFunction(() => performance.now() - PEER.from[1] > 3000, null, {polling: 100});
+    const peer = await page.evaluate(() => (PEER.frames - PEER.from[0]) / ((performance.now() - PEER.from[1]) / 1000));
+    return [`frames (phone, CPU x${CPU}, canvas at ${scale} pixels a layout unit; drawn a second, the app's own frames a second, main-thread ms a frame)`]
+      .concat(out.map(([what, r]) => `  ${what.padEnd(26)} ${fmt(r.drawn)} drawn/s  ${fmt(r.run)} run/s  ` +
+        `work median ${fmt(median(r.work), 2)} p99 ${fmt(pct(r.work, 0.99), 2)}`))
+      .concat([`  bare canvas page (peer)    ${fmt(peer)} drawn/s`]);
+  });
+}
+
+// Touch to sound over `n` touches at `point` (layout units on the app, page
+// pixels on a peer); the page's BENCH_STARTS() lists the starts so far,
+// each with its touch's time and its output time.
+async function latency(page, n, point) {
   const out = [];
   for (let i = 0; i < n; i++) {
-    const before = await page.evaluate(startsOf);
-    await b.touch(page, 'touchStart', [[44, 650]]);
-    await page.waitForTimeout(60);
+    const before = await page.evaluate(() => BENCH_STARTS().length);
+    await b.touch(page, 'touchStart', [point]);
+    await page.waitForFunction((m) => BENCH_STARTS().length > m, before, {timeout: 5000}).catch(() => {});
+    await page.waitForTimeout(50);
     await b.touch(page, 'touchEnd', []);
-    await page.waitForTimeout(60);
-    const all = await page.evaluate(startsOf);
-    const s = all.slice(before.length).find((e) => e.outputTime != null);
+    await page.waitForTimeout(50);
+    const s = (await page.evaluate(() => BENCH_STARTS())).slice(before).find((e) => e.outputTime != null);
     if (s) out.push(s.outputTime - s.press);
   }
   return out;
 }
 
-async function appPage(browser, url) {
-  const page = await browser.newPage();
-  await page.goto(url);
-  await b.waitScreen(page, 'Intro_r', 60000);
-  await b.tap(page, 640, 517);
-  await b.waitScreen(page, 'main_r');
-  await page.waitForFunction(() => MKWeb.sound.sounds.some((s) => s && s.name === 'Piano0' && s.status === 'ready'), null, {timeout: 30000});
-  return page;
+async function touchToSound(site) {
+  return phone(async (browser) => {
+    const appLatency = async (query) => {
+      const page = await browser.newPage();
+      await page.goto(site.url + query);
+      await b.throttle(page, CPU);
+      await app.mainScreen(page);
+      await page.evaluate(() => { window.BENCH_STARTS = () => MKWeb.sound.log.filter((s) => s.name === 'Piano0'); });
+      const v = await latency(page, touches, app.keyCentre(0));
+      const info = await page.evaluate(() => ({base: MKWeb.sound.ctx.baseLatency, output: MKWeb.sound.ctx.outputLatency,
+        rate: MKWeb.sound.ctx.sampleRate, lags: MKWeb.input.lags.slice(-40)}));
+      await page.close();
+      return {v, info};
+    };
+    const peerLatency = async (query) => {
+      const page = await browser.newPage();
+      await page.goto(site.url + 'bench-peer.html' + query);
+      await b.throttle(page, CPU);
+      await page.waitForFunction(() => PEER.ready, null, {timeout: 30000});
+      await page.evaluate(() => { window.BENCH_STARTS = () => PEER.log; });
+      const v = await latency(page, touches, [400, 300]);
+      const lags = await page.evaluate(() => PEER.log.map((e) => e.lag));
+      await page.close();
+      return {v, lags};
+    };
+    const arrival = await appLatency(''), framed = await appLatency('?fast=0');
+    const bare = await peerLatency(''), bareRaf = await peerLatency('?raf=1');
+    const line = (what, v) => `  ${what.padEnd(36)} median ${fmt(median(v))} p99 ${fmt(pct(v, 0.99))}`;
+    const c = arrival.info;
+    return [
+      `touch to sound (phone, CPU x${CPU}, ms, ${touches} touches; audio context: base ${fmt(c.base * 1000)} ms, ` +
+        `output ${fmt(c.output * 1000)} ms, ${c.rate} Hz)`,
+      line('app, notes on arrival (as it ships)', arrival.v),
+      line('app, note in the frame (?fast=0)', framed.v),
+      line('bare WebAudio page (peer)', bare.v),
+      line('the same with a frame loop (peer)', bareRaf.v),
+      `  app / bare frame-loop page: ${fmt(median(arrival.v) / median(bareRaf.v), 2)}x; the touch waited for the page's ` +
+        `thread: app median ${fmt(median(c.lags))} ms, bare frame-loop page ${fmt(median(bareRaf.lags))} ms`
+    ];
+  });
 }
 
 (async () => {
   const site = await b.servePage();
-  fs.copyFileSync(path.join(__dirname, 'peer.html'), path.join(b.SITE, 'latency-peer.html'));
-  const browser = await b.launch();
-  const report = [];
+  const plain = await serve(b.SITE, 0, '127.0.0.1', {compress: false});
+  fs.copyFileSync(path.join(__dirname, 'peer.html'), path.join(b.SITE, 'bench-peer.html'));
+  const report = [`maqamkeys web benchmarks, headless chromium (Debian's, --disable-gpu), ${os.cpus().length} cores, ` +
+    `load average ${os.loadavg()[0].toFixed(1)} at the start`];
   try {
-    const first = await load(browser, site.url);
-    await first.page.waitForTimeout(3000);  // the service worker installs
-    await first.page.close();
-    const again = await load(browser, site.url);
-    await again.page.close();
-    report.push(`load (127.0.0.1, headless chromium)  first visit: ${(first.bytes / 1e6).toFixed(2)} MB, ` +
-      `${first.wall} ms to the intro (${fmt(first.started)} ms to the runtime)   ` +
-      `repeat visit: ${(again.bytes / 1e6).toFixed(2)} MB over the network, ${again.wall} ms`);
-
-    const page = await appPage(browser, site.url);
-    const idle = await frames(page, false), held = await frames(page, true);
-    report.push('frame in chromium (ms)  ' + frameLine('idle', idle) + '   ' + frameLine('three keys', held));
-    // A whole redraw: every frame drawn again (the canvas calls carried out).
-    await page.evaluate(() => { MKWeb.draw.redrawTimes = []; MKWeb.benchForce = setInterval(() => { MKWeb.draw.dirty = true; }, 0); });
-    await page.waitForTimeout(2000);
-    const redraw = await page.evaluate(() => { clearInterval(MKWeb.benchForce); return MKWeb.draw.redrawTimes; });
-    report.push(`whole redraw of the main screen in chromium (ms, ${redraw.length} frames)  median ${fmt(median(redraw))} p99 ${fmt(pct(redraw, 0.99))}`);
-    const native = path.join(ROOT, 'build/bench/core/bench_frame');
-    if (fs.existsSync(native)) {
-      const j = JSON.parse(execFileSync(native, ['--benchmark_format=json', '--benchmark_min_time=0.5']).toString());
-      report.push('frame natively, headless backend (ms)  ' +
-        j.benchmarks.map((x) => `${x.name} ${(x.real_time / (x.time_unit === 'ns' ? 1e6 : x.time_unit === 'us' ? 1e3 : 1)).toFixed(4)}`).join('   '));
-    }
-    const slow = await latency(page, () => MKWeb.sound.log.filter((s) => s.name === 'Piano0'), touches);
-    await page.close();
-    const fastPage = await appPage(browser, site.url + '?fast=1');
-    const fast = await latency(fastPage, () => MKWeb.sound.log.filter((s) => s.name === 'Piano0'), touches);
-    const lags = await fastPage.evaluate((n) => MKWeb.input.lags.slice(-n), touches);
-    const ctxInfo = await fastPage.evaluate(() => ({base: MKWeb.sound.ctx.baseLatency, output: MKWeb.sound.ctx.outputLatency, rate: MKWeb.sound.ctx.sampleRate}));
-    await fastPage.close();
-    const peer = await browser.newPage();
-    await peer.goto(site.url + 'latency-peer.html');
-    await peer.waitForFunction(() => PEER.ready, null, {timeout: 30000});
-    const bare = await latency(peer, () => PEER.log, touches);
-    await peer.goto(site.url + 'latency-peer.html?raf=1');
-    await peer.waitForFunction(() => PEER.ready, null, {timeout: 30000});
-    const bareRaf = await latency(peer, () => PEER.log, touches);
-    await peer.close();
-    report.push(`touch to sound (ms, ${touches} touches; audio context: base ${fmt(ctxInfo.base * 1000)} ms, ` +
-      `output ${fmt(ctxInfo.output * 1000)} ms, ${ctxInfo.rate} Hz)`);
-    report.push(`  app, note in the frame step  median ${fmt(median(slow))} p99 ${fmt(pct(slow, 0.99))}`);
-    report.push(`  app, fast press (?fast=1)    median ${fmt(median(fast))} p99 ${fmt(pct(fast, 0.99))}`);
-    report.push(`  bare WebAudio page (peer)    median ${fmt(median(bare))} p99 ${fmt(pct(bare, 0.99))}`);
-    report.push(`  the same with a frame loop   median ${fmt(median(bareRaf))} p99 ${fmt(pct(bareRaf, 0.99))}`);
-    report.push(`  of which the touch waited for the app's thread: median ${fmt(median(lags))} p99 ${fmt(pct(lags, 0.99))}`);
+    if (only.has('load')) report.push(...await load(site, `http://127.0.0.1:${plain.address().port}/`));
+    if (only.has('memory')) report.push(...await memory(site));
+    if (only.has('frames')) report.push(...await frames(site));
+    if (only.has('latency')) report.push(...await touchToSound(site));
   } finally {
-    await browser.close();
     site.server.close();
-    fs.rmSync(path.join(b.SITE, 'latency-peer.html'), {force: true});
+    plain.close();
+    fs.rmSync(path.join(b.SITE, 'bench-peer.html'), {force: true});
   }
+  report.push(`load average ${os.loadavg()[0].toFixed(1)} at the end`);
   console.log(report.join('\n'));
 })().catch((e) => { console.error(e); process.exit(1); });

@@ -20,8 +20,10 @@ MKWeb.draw = {
   maxScale: 1.25,
   // Decoded pictures beyond this are released, least recently drawn first.
   budgetBytes: 24e6,
-  // Pictures of more states than this are animations, decoded frame by frame.
-  fewStates: 4,
+  // Pictures of more states than this are animations (the logo's 24
+  // frames), decoded frame by frame; others (a key's looks, the note
+  // symbols) are decoded and kept whole.
+  fewStates: 8,
   // An animation's frame not drawn for this many frames is released.
   animationKeep: 30,
   pictures: new Map(),  // picture id -> {states: [{path, bmp, scale, loading}], w, h, canvas}
@@ -129,21 +131,30 @@ MKWeb.draw = {
     }
     return null;
   },
-  // Keeps the decoded pictures within the budget (run after a presented frame).
+  // Keeps the decoded pictures within the budget (run after a presented
+  // frame). A picture of a few states goes whole (its states are decoded
+  // together), an animation frame by frame.
   evict: function () {
     var self = this, now = this.frame, old = [];
     this.pictures.forEach(function (p) {
       if (p.canvas) return;
-      var animated = p.states.length > self.fewStates;
+      if (p.states.length > self.fewStates) {
+        p.states.forEach(function (st) { if (st && st.bmp && now - st.used > self.animationKeep) self.forget(st); });
+        return;
+      }
+      var used = 0, bytes = 0;
       p.states.forEach(function (st) {
-        if (!st || !st.bmp) return;
-        if (animated && now - st.used > self.animationKeep) self.forget(st);
-        else if (st.used < now) old.push(st);
+        if (!st) return;
+        used = Math.max(used, st.used);
+        if (st.bmp) bytes += st.bmp.width * st.bmp.height * 4;
       });
+      if (bytes && used < now) old.push({p: p, used: used});
     });
     if (this.decodedBytes <= this.budgetBytes) return;
     old.sort(function (a, b) { return a.used - b.used; });
-    for (var i = 0; i < old.length && this.decodedBytes > this.budgetBytes; i++) this.forget(old[i]);
+    for (var i = 0; i < old.length && this.decodedBytes > this.budgetBytes; i++) {
+      old[i].p.states.forEach(function (st) { if (st) self.forget(st); });
+    }
   },
   // Whether a picture's pixels are there (for the loader and the tests).
   ready: function (id, state) {

@@ -53,29 +53,32 @@ MKWeb.offline = {
 };
 
 (function () {
-  if (!('serviceWorker' in navigator) || !window.MK_SERVICE_WORKER) return;
+  if (!window.MK_OFFLINE) return;
   navigator.serviceWorker.addEventListener('message', function (e) { MKWeb.offline.message(e.data); });
   navigator.serviceWorker.startMessages();
   // A worker that fails to install becomes redundant; it says why itself
   // (install-failed), else this says it could not.
-  window.MK_SERVICE_WORKER.then(function (reg) {
-    var watch = function (w) {
-      if (!w) return;
-      w.addEventListener('statechange', function () {
-        if (w.state !== 'redundant' || navigator.serviceWorker.controller) return;
-        setTimeout(function () { if (!MKWeb.offline.installTold) MKWeb.notice.say('offlineFailed', null, true); }, 500);
-      });
-    };
-    watch(reg.installing);
-    reg.addEventListener('updatefound', function () { watch(reg.installing); });
-  }, function (e) {
-    MKWeb.log('no service worker: ' + e);
-  });
+  var watch = function (w) {
+    if (!w) return;
+    w.addEventListener('statechange', function () {
+      if (w.state !== 'redundant' || navigator.serviceWorker.controller) return;
+      setTimeout(function () { if (!MKWeb.offline.installTold) MKWeb.notice.say('offlineFailed', null, true); }, 500);
+    });
+  };
+  var register = function () {
+    navigator.serviceWorker.register('sw.js').then(function (reg) {
+      watch(reg.installing);
+      reg.addEventListener('updatefound', function () { watch(reg.installing); });
+    }, function (e) {
+      MKWeb.log('no service worker: ' + e);
+    });
+  };
   // The network is back: a background download cut short goes on.
   window.addEventListener('online', function () { MKWeb.offline.start(); });
-  // Once the app runs (and the worker controls the page), the bank follows.
+  // Once the app runs the worker comes, and once it controls the page the
+  // bank follows.
   var later = function () { setTimeout(function () { MKWeb.offline.start(); }, MKWeb.offline.startDelayMs); };
   navigator.serviceWorker.addEventListener('controllerchange', later);
   Module.postRun = Module.postRun || [];
-  Module.postRun.push(later);
+  Module.postRun.push(function () { register(); later(); });
 })();

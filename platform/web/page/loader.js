@@ -55,10 +55,10 @@
   script.onerror = function () { status.textContent = MKText.get('loadFailed'); };
   document.body.appendChild(script);
 
-  if ('serviceWorker' in navigator && (location.protocol === 'https:' || location.hostname === '127.0.0.1' || location.hostname === 'localhost')) {
-    window.MK_SERVICE_WORKER = navigator.serviceWorker.register('sw.js');
-    window.MK_SERVICE_WORKER.catch(function () {});
-  }
+  // The service worker (registered once the app runs, js/offline.js, so
+  // that it does not compete with the first load) needs a secure page.
+  window.MK_OFFLINE = 'serviceWorker' in navigator &&
+    (location.protocol === 'https:' || location.hostname === '127.0.0.1' || location.hostname === 'localhost');
   // A phone goes full screen in landscape on its first touch (browsers allow
   // both only after a gesture).
   var once = function () {

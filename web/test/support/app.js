@@ -34,7 +34,7 @@ const SCREENS = [
   {button: main.GOTO_MUSIC, name: 'music', back: [100, 39]},
   {button: [839, 30], name: 'notat_r', back: [90, 30]},
   {button: [1087, 30], name: 'Training', back: [1180, 35]},
-  {button: main.GOTO_SING, name: 'record_r', back: [90, 30], hint: true},
+  {button: main.GOTO_SING, name: 'record_r', back: [90, 30]},
   {button: [69, 30], name: 'Lab', back: [169, 598]},
   {button: [193, 30], name: 'Lab', back: [169, 598]}
 ];
@@ -59,11 +59,13 @@ async function answerDialog(page, text) {
   await page.waitForSelector('#mk-dialog', {state: 'hidden'});
 }
 
-// Opens a screen from the main screen and back.
+// Opens a screen from the main screen (answering the hint it may show
+// first) and back.
 async function visit(page, screen, whileThere) {
   await b.tap(page, ...screen.button);
   await b.waitScreen(page, screen.name);
-  if (screen.hint) await answerDialog(page);
+  await b.waitFrames(page, 10);
+  if (await page.evaluate(() => !!MKWeb.dialogs.shown)) await answerDialog(page);
   if (whileThere) await whileThere(page);
   await b.waitFrames(page, 10);
   await b.tap(page, ...screen.back);
