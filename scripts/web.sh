@@ -86,14 +86,16 @@ frames=$(find "$native/assets/sprites/logo" -name '*.png' | wc -l)
 logo="$native/assets/sprites/logo/$((frames - 2)).png"
 height=$(identify -format %h "$logo")
 cut=$(convert "$logo" -alpha extract -threshold 50% -scale "1x$height!" -depth 8 txt:- |
-  awk -F'[,:() ]+' 'NR > 1 { if ($3 > 0) seen = 1; else if (seen) { print $2; exit } }')
+  awk -F'[,:() ]+' 'NR > 1 && !cut { if ($3 > 0) seen = 1; else if (seen) cut = $2 } END { print cut }')
 emblem=$(convert "$logo" -crop "x${cut:-$height}+0+0" +repage -alpha extract -threshold 50% -format %@ info:)
 for size in 192 512; do
   for kind in any maskable; do
     if [ "$kind" = any ]; then inner=$((size * 90 / 100)); out="$site/icon-$size.png"
     else inner=$((size * 70 / 100)); out="$site/icon-maskable-$size.png"; fi
-    convert "$logo" -crop "$emblem" +repage -resize "${inner}x${inner}" -background '#101010' \
-      -gravity center -extent "${size}x${size}" -strip "$out"
+    # The emblem's own shape only (its faint glow would show as a square).
+    convert "$logo" -crop "$emblem" +repage \( +clone -alpha extract -threshold 50% -blur 0x2 \) \
+      -alpha off -compose CopyOpacity -composite -resize "${inner}x${inner}" -background '#101010' \
+      -compose over -gravity center -extent "${size}x${size}" -strip "$out"
   done
 done
 # The service worker's cache names: one for the shell, one for the sounds,

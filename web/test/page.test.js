@@ -31,7 +31,7 @@ async function mainScreen(on = browser) {
   return require('./support/app.js').mainScreen(await b.openApp(on, site.url));
 }
 
-test('the page shows the intro, its pictures decoded and no error', async () => {
+test('the page shows the intro, its pictures decoded and no error, and icons of the logo', async () => {
   const page = await b.openApp(browser, site.url);
   await b.waitScreen(page, 'Intro_r');
   await b.waitFrames(page, 30);
@@ -40,6 +40,31 @@ test('the page shows the intro, its pictures decoded and no error', async () => 
   let lit = 0;
   for (let i = 0; i < px.length; i += 4) if (px[i] + px[i + 1] + px[i + 2] > 60) lit++;
   assert.ok(lit > px.length / 4 / 2, `only ${lit} lit pixels: the intro is not drawn`);
+  // Every icon of the manifest shows the logo, not the bare background.
+  const icons = await page.evaluate(async () => {
+    const manifest = await (await fetch('manifest.webmanifest')).json();
+    return Promise.all(manifest.icons.map(async (icon) => {
+      const bmp = await createImageBitmap(await (await fetch(icon.src)).blob());
+      const c = document.createElement('canvas');
+      c.width = bmp.width;
+      c.height = bmp.height;
+      const g = c.getContext('2d');
+      g.drawImage(bmp, 0, 0);
+      const d = g.getImageData(0, 0, c.width, c.height).data;
+      let ink = 0;
+      for (let i = 0; i < d.length; i += 4) if (d[i] + d[i + 1] + d[i + 2] > 120) ink++;
+      return {src: icon.src, sizes: icon.sizes, size: `${bmp.width}x${bmp.height}`, ink: ink / (d.length / 4)};
+    }));
+  });
+  assert.deepStrictEqual(icons.map((i) => i.sizes).sort(), ['192x192', '192x192', '512x512', '512x512']);
+  for (const icon of icons) {
+    assert.strictEqual(icon.size, icon.sizes, icon.src);
+    assert.ok(icon.ink > 0.1, `${icon.src}: ${(100 * icon.ink).toFixed(1)} % of it drawn`);
+  }
+  // The code came compressed (web/serve.js sends the precompressed copy).
+  const wasm = await page.evaluate(() => performance.getEntriesByType('resource').filter((e) => /maqamkeys\.wasm$/.test(e.name))
+    .map((e) => ({encoded: e.encodedBodySize, decoded: e.decodedBodySize}))[0]);
+  assert.ok(wasm && wasm.encoded > 0 && wasm.encoded < wasm.decoded / 2, JSON.stringify(wasm));
   assert.deepStrictEqual(page.errors, []);
   await page.close();
 });
