@@ -45,21 +45,37 @@ echo "== sound bank"
 echo "== pictures and fonts"
 assets=$web/assets
 mkdir -p "$assets/fonts"
-# Every shipped file but the sounds; pictures as WebP when that is smaller.
+# Every shipped file but the sounds; pictures as WebP at the page's own
+# density: the canvas draws at most 1.25 pixels a layout unit (js/draw.js
+# takes it from pictures.txt), the masters have 2. pictures.txt keeps each
+# master's size, so a picture keeps its exact layout size.
+density=125  # hundredths
+if [ "$(cat "$assets/.density" 2>/dev/null)" != "$density" ]; then
+  find "$assets" -name '*.webp' -delete
+  echo "$density" > "$assets/.density"
+fi
+sizes=$assets/pictures.txt.new
+printf '# the shipped pictures: their masters in pixels (2 a layout unit), the files at the density\ndensity %d.%02d\n' \
+  $((density / 100)) $((density % 100)) > "$sizes"
 (cd "$native/assets" && find . -type f ! -path './sounds/*' -print0) | while IFS= read -r -d '' f; do
   src="$native/assets/$f"
   case "$f" in
     *.png)
-      out="$assets/${f%.png}.webp"
+      rel=${f#./}
+      out="$assets/${rel%.png}.webp"
+      read -r w h < <(identify -format '%w %h\n' "$src")
+      echo "${rel%.png}.webp $w $h" >> "$sizes"
       if [ ! -f "$out" ] || [ "$src" -nt "$out" ]; then
         mkdir -p "$(dirname "$out")"
-        cwebp -quiet -q 90 -alpha_q 100 -m 4 "$src" -o "$out"
+        cwebp -quiet -q 90 -alpha_q 100 -m 4 -resize $(((w * density + 100) / 200)) $(((h * density + 100) / 200)) \
+          "$src" -o "$out"
       fi ;;
     *)
       mkdir -p "$(dirname "$assets/$f")"
       cp -p "$src" "$assets/$f" ;;
   esac
 done
+mv "$sizes" "$assets/pictures.txt"
 cp /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$assets/fonts/latin.ttf"
 cp /usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf "$assets/fonts/arabic.ttf"
 

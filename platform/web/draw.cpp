@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "platform/image_size.h"
 
@@ -31,6 +33,7 @@ EM_JS(void, mk_js_draw_circle, (float cx, float cy, float radius, int r, int g, 
 });
 EM_JS(void, mk_js_canvas_begin, (int w, int h), { MKWeb.draw.canvasBegin(w, h); });
 EM_JS(void, mk_js_canvas_end, (int id), { MKWeb.draw.canvasEnd(id); });
+EM_JS(void, mk_js_draw_density, (double density), { MKWeb.draw.maxScale = density; });
 
 namespace mk::web {
 
@@ -40,10 +43,36 @@ namespace {
 
 // Layout units of text at scale 1 per em, as on the desktop.
 constexpr float kEmUnits = 20;
+// The list of the shipped pictures' sizes (scripts/web.sh writes it): a few
+// hundred lines; a larger file is not the list.
+constexpr std::streamsize kMaxSizesBytes = 1 << 20;
 
 }  // namespace
 
-WebDraw::WebDraw(const Storage& storage) : storage_(storage) {}
+WebDraw::WebDraw(const Storage& storage) : storage_(storage) {
+  std::ifstream in(storage_.app_files() / "pictures.txt", std::ios::binary);
+  std::string text(static_cast<size_t>(kMaxSizesBytes), '\0');
+  in.read(text.data(), kMaxSizesBytes);
+  text.resize(static_cast<size_t>(std::max<std::streamsize>(0, in.gcount())));
+  if (in.gcount() < kMaxSizesBytes) sizes_ = parse_picture_sizes(text);
+  // The canvas is drawn at the pictures' own density at most.
+  if (sizes_.density > 0) mk_js_draw_density(sizes_.density);
+}
+
+bool WebDraw::layout_size(const std::string& file, float& w, float& h) const {
+  const std::string root = storage_.app_files().string() + "/";
+  int pw = 0, ph = 0;
+  if (file.compare(0, root.size(), root) == 0) {
+    if (auto it = sizes_.master.find(std::string_view(file).substr(root.size())); it != sizes_.master.end()) {
+      pw = it->second.first;
+      ph = it->second.second;
+    }
+  }
+  if (pw == 0 && !image_file_size(file, pw, ph)) return false;
+  w = static_cast<float>(pw) / kPictureDensity;
+  h = static_cast<float>(ph) / kPictureDensity;
+  return true;
+}
 
 WebDraw::Picture* WebDraw::get(PictureId id) {
   if (id < 0 || static_cast<size_t>(id) >= pictures_.size()) return nullptr;
@@ -86,11 +115,7 @@ PictureId WebDraw::sprite(std::string_view name) {
       if (!fs::is_regular_file(file, ec)) break;
       p.files.push_back(file);
     }
-    int w = 0, h = 0;
-    if (!p.files.empty() && image_file_size(p.files[0], w, h)) {
-      p.w = static_cast<float>(w) / kPictureDensity;
-      p.h = static_cast<float>(h) / kPictureDensity;
-    }
+    if (!p.files.empty()) layout_size(p.files[0], p.w, p.h);
   }
   PictureId id = add(std::move(p));
   sprites_.emplace(std::string(name), id);
@@ -118,13 +143,9 @@ PictureId WebDraw::load_picture(const std::string& path) {
   std::optional<fs::path> real =
       fs::path(path).is_absolute() ? std::optional<fs::path>(path) : storage_.resolve_app_file(path);
   if (!real) return kNoPicture;
-  const std::string file = prefer_compressed(real->string());
-  int w = 0, h = 0;
-  if (!image_file_size(file, w, h)) return kNoPicture;
   Picture p;
-  p.files.push_back(file);
-  p.w = static_cast<float>(w) / kPictureDensity;
-  p.h = static_cast<float>(h) / kPictureDensity;
+  p.files.push_back(prefer_compressed(real->string()));
+  if (!layout_size(p.files[0], p.w, p.h)) return kNoPicture;
   return add(std::move(p));
 }
 

@@ -15,12 +15,14 @@
 
 #include "platform/draw.h"
 #include "platform/storage.h"
+#include "platform/web/picture_sizes.h"
 
 namespace mk::web {
 
 class WebDraw : public Draw {
  public:
-  // Pixels per layout unit of the picture files.
+  // Pixels per layout unit of the pictures' masters (the shipped files are
+  // smaller: picture_sizes.h).
   static constexpr float kPictureDensity = 2;
 
   explicit WebDraw(const Storage& storage);
@@ -64,8 +66,12 @@ class WebDraw : public Draw {
   // web build's assets are compressed so).
   std::string prefer_compressed(const std::string& real) const;
   bool skipped() const;
+  // A picture file's size in layout units: its master's for a shipped one,
+  // else its own pixels'; false when it has none.
+  bool layout_size(const std::string& file, float& w, float& h) const;
 
   const Storage& storage_;
+  PictureSizes sizes_;
   std::vector<Picture> pictures_;
   std::map<std::string, PictureId, std::less<>> sprites_;
   Color background_ = colors::black;
