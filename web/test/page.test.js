@@ -88,46 +88,56 @@ test('a touch on a key draws it pressed and starts its sound at the quarter-tone
   await page.close();
 });
 
-test('the sound graph loops the loop region, fades linearly, stops with the de-click ramp and ends a faded loop', async () => {
+test('the sampler loops the loop region, fades linearly, stops with the de-click ramp and ends a faded loop', async () => {
   const page = await mainScreen();
   const r = await page.evaluate(async () => {
     const S = MKWeb.sound, id = 4000;
     // Waits on a condition, a few milliseconds at a time (10 s at most).
     const until = async (cond) => {
-      for (const end = performance.now() + 10000; !cond() && performance.now() < end;) await new Promise((done) => setTimeout(done, 5));
+      for (const end = performance.now() + 10000; !(await cond()) && performance.now() < end;) await new Promise((done) => setTimeout(done, 5));
       return cond();
     };
+    const voice = async (inst) => (await S.inspect(id)).voices.find((v) => v.inst === inst);
     // A sustained sound of the bank, on an id of its own.
     S.load(id, 'Accordion0');
     await until(() => S.state(id).status !== 'loading');
     S.play(id, 9001, true);
-    const inst = S.instances.get(9001), info = S.state(id).info;
-    const loop = {on: inst.src.loop, start: inst.src.loopStart, end: inst.src.loopEnd, info};
+    await until(async () => !!(await voice(9001)));
+    const v = await voice(9001), info = S.index.Accordion0;
+    const loop = {on: v.loop, start: v.loopStart, end: v.loopEnd, info};
+    // What reaches the output: the sample sounds (its level over a block).
+    const tap = S.ctx.createAnalyser();
+    S.master.connect(tap);
+    const block = new Float32Array(tap.fftSize);
+    const level = () => { tap.getFloatTimeDomainData(block); return Math.sqrt(block.reduce((a, x) => a + x * x, 0) / block.length); };
+    const sounding = await until(() => level() > 0.01);
     S.setGain(id, 0, 400);
     const from = S.ctx.currentTime;
     // Half-way through the fade by the audio clock.
     await until(() => S.ctx.currentTime - from >= 0.2);
-    const mid = S.state(id).node.gain.value, expected = 1 - (S.ctx.currentTime - from) / 0.4;
+    const probe = await S.inspect(id), mid = probe.gain, expected = 1 - (S.ctx.currentTime - from) / 0.4;
     S.setGain(id, 1, 0);
     S.stop(id);
-    const kept = S.instances.has(9001), stopped = S.ctx.currentTime;
-    await until(() => S.ctx.currentTime > stopped + 0.02);
-    const ramped = inst.gain.gain.value;
+    const kept = S.instances.has(9001);
+    // The stopped voice ramps down and goes, within a few render quanta.
+    const gone = await until(async () => !(await voice(9001)));
+    const quiet = await until(() => level() < 1e-4);
     // A loop faded to silence without a stop (a released sustained note)
     // ends once its fade is over.
     S.setGain(id, 1, 0);
     S.play(id, 9002, true);
     S.setGain(id, 0, 100);
     const faded = await until(() => !S.instances.has(9002));
-    return {loop, mid, expected, kept, ramped, faded};
+    return {loop, sounding, mid, expected, kept, gone, quiet, faded};
   });
   assert.ok(r.loop.on && r.loop.end > r.loop.start && r.loop.start > 0, JSON.stringify(r.loop));
-  assert.ok(Math.abs(r.loop.start - r.loop.info.loopStart) < 1e-6 && Math.abs(r.loop.end - r.loop.info.loopEnd) < 1e-6);
+  assert.ok(Math.abs(r.loop.start - r.loop.info.loopStart) < 1e-4 && Math.abs(r.loop.end - r.loop.info.loopEnd) < 1e-4);
   // Where a linear 400 ms fade from 1 to 0 is by then (within a few
   // render quanta of 128 frames).
   assert.ok(r.mid > 0 && r.mid < 1 && Math.abs(r.mid - r.expected) < 0.05, `gain ${r.mid}, expected ${r.expected}`);
   assert.strictEqual(r.kept, false);
-  assert.strictEqual(r.ramped, 0);
+  assert.ok(r.sounding, 'nothing reaches the output');
+  assert.ok(r.gone && r.quiet, 'the stopped voice plays on');
   assert.ok(r.faded, 'a loop faded to silence keeps playing');
   await page.close();
 });

@@ -1,14 +1,15 @@
-// Sound on WebAudio with the desktop sampler's behaviour: per sound a gain
-// node (set at once or faded linearly) and a pitch ratio played as every
-// instance's playback rate; per instance a de-click gain (3 ms ramps for
-// stop and pause). Samples are sounds/NAME.ogg, decoded by the browser when
-// the name gets its id; sounds/index.json names them with their loop region.
+// Sound on WebAudio with the desktop sampler's behaviour, played by the
+// sampler of js/sound_worklet.js on the audio thread. Samples are
+// sounds/NAME.ogg (sounds/index.json names them with their length and loop
+// region), fetched and decoded (js/sound_decode.js) when the name gets its
+// id, and kept as 16-bit PCM on the audio thread.
 //
 // What a phone allows:
 // - decoded samples are kept for the sounds the app has in use (the voices'
 //   keys and the rhythm, MKWeb.sound.want) and, within `keepBytes`, the
-//   ones used most recently; the rest are let go and decoded again from the
-//   browser's cache when they are wanted again;
+//   ones used most recently; the rest are let go (nothing of them waits for
+//   a garbage collection) and decoded again from the browser's cache when
+//   they are wanted again;
 // - a sound that could not be had (offline, a failed request) is asked for
 //   again when the network comes back and when it is played; a key whose
 //   sound cannot be had says so once;
@@ -17,26 +18,69 @@
 //   arrived is dropped, not played seconds late;
 // - a looping instance whose sound faded out to silence ends after the fade.
 MKWeb.sound = {
-  rampS: 0.003,         // the de-click ramp
-  pitchGlideS: 0.003,   // a pitch change moves over this long
   keepBytes: 16e6,      // decoded samples of sounds not in use kept at most
   sounds: [],
-  instances: new Map(), // instance id -> playing instance
-  index: null,          // name -> {loopStart, loopEnd} in seconds
+  instances: new Map(), // instance id -> {id, loop} while it plays
+  index: null,          // name -> {frames, loopStart, loopEnd} (seconds)
   wanted: new Set(),    // ids of the sounds the app has in use
   decodedBytes: 0,
   loading: 0,           // loads under way
-  log: [],              // every start: {name, rate, ctxTime, press}
+  log: [],              // every start: {name, rate, ctxTime, press, at, outputTime}
   logLimit: 2000,
+  starting: new Map(),  // instance id -> {name, press} until the sampler starts it
+  queue: [],            // commands before the sampler runs
+  // Decoded samples go to the sampler in staging buffers that come back to
+  // be filled again (js/sound_worklet.js), two sounds decoding at once.
+  staging: [],
+  stagingMade: 0,
+  stagingCount: 2,
+  decodeQueue: [],
 
   context: function () {
     if (!this.ctx) {
-      var C = window.AudioContext || window.webkitAudioContext;
+      var C = window.AudioContext || window.webkitAudioContext, self = this;
       this.ctx = new C({latencyHint: 'interactive'});
       this.master = this.ctx.createGain();
       this.master.connect(this.ctx.destination);
+      var source = '(' + MKWeb.soundWorklet.toString() + ')();';
+      var url = URL.createObjectURL(new Blob([source], {type: 'text/javascript'}));
+      this.ctx.audioWorklet.addModule(url).then(function () {
+        URL.revokeObjectURL(url);
+        self.node = new AudioWorkletNode(self.ctx, 'mk-sampler',
+          {numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [1]});
+        self.node.port.onmessage = function (e) { self.report(e.data); };
+        self.node.connect(self.master);
+        self.queue.splice(0).forEach(function (c) { self.node.port.postMessage(c[0], c[1]); });
+      }, function (e) {
+        MKWeb.log('the sampler could not start: ' + e);
+      });
     }
     return this.ctx;
+  },
+  // A command for the sampler (queued until it runs).
+  send: function (command, transfer) {
+    this.context();
+    if (this.node) this.node.port.postMessage(command, transfer || []);
+    else this.queue.push([command, transfer || []]);
+  },
+  // What the sampler reports: a start (its time on the audio clock) or an
+  // end.
+  report: function (m) {
+    if (m.t === 'started') {
+      var start = this.starting.get(m.inst) || {name: ''};
+      this.starting.delete(m.inst);
+      this.log.push({name: start.name, rate: m.rate, ctxTime: m.time, press: start.press, at: performance.now(),
+                     outputTime: this.outputTime(m.time)});
+      if (this.log.length > this.logLimit) this.log.splice(0, this.logLimit / 2);
+    } else if (m.t === 'ended') {
+      this.starting.delete(m.inst);
+      if (this.instances.delete(m.inst)) Module._mk_web_sound_ended(m.inst);
+    } else if (m.t === 'staging') {
+      this.staging.push(m.data);
+      this.nextDecode();
+    } else if (m.t === 'inspected' && this.inspecting) {
+      this.inspecting(m);
+    }
   },
   // Starts the audio context (on a touch or a click).
   unlock: function () {
@@ -48,19 +92,10 @@ MKWeb.sound = {
     if (!s) {
       // status: none, loading, ready, evicted (let go, loaded again when
       // used), failed (asked for again), absent (not in the bank: silent).
-      s = this.sounds[id] = {id: id, name: '', gain: 1, pitch: 1, buffer: null, status: 'none', node: null,
-                             waiting: [], used: 0, fades: 0, silent: false};
+      s = this.sounds[id] = {id: id, name: '', gain: 1, pitch: 1, status: 'none', bytes: 0, waiting: [], used: 0,
+                             silentAt: -1};
     }
     return s;
-  },
-  node: function (s) {
-    if (!s.node) {
-      var ctx = this.context();
-      s.node = ctx.createGain();
-      s.node.gain.value = s.gain;
-      s.node.connect(this.master);
-    }
-    return s.node;
   },
   // The list of the bank's sounds; asked for again after a failure.
   indexReady: function () {
@@ -83,19 +118,28 @@ MKWeb.sound = {
     s.status = 'loading';
     this.loading++;
     if (MKWeb.offline) MKWeb.offline.busy(this.loading);
+    var ctx = this.context();
     this.indexReady().then(function (index) {
       var info = index[s.name];
       if (!info) return null;
-      s.info = info;
       return fetch('sounds/' + encodeURIComponent(s.name) + '.ogg').then(function (r) {
         if (!r.ok) throw new Error('HTTP ' + r.status);
         return r.arrayBuffer();
-      }).then(function (bytes) { return self.context().decodeAudioData(bytes); });
-    }).then(function (buffer) {
-      s.buffer = buffer;
-      s.status = buffer ? 'ready' : 'absent';
-      if (buffer) self.decodedBytes += self.bytes(buffer);
-      if (!buffer) MKWeb.log('sound ' + s.name + ': not in the sound bank');
+      }).then(function (bytes) {
+        return self.decode(new Uint8Array(bytes), info.frames);
+      }).then(function (pcm) {
+        // The staging buffer moves to the audio thread (transferred, not
+        // copied), which copies the samples into its arena and sends it back.
+        self.send({t: 'sample', id: id, data: pcm.data, frames: pcm.frames, rate: pcm.rate,
+                   loopStart: Math.round(info.loopStart * pcm.rate), loopEnd: Math.round(info.loopEnd * pcm.rate)},
+                  [pcm.data.buffer]);
+        return pcm.frames * 2;
+      });
+    }).then(function (bytes) {
+      s.status = bytes === null ? 'absent' : 'ready';
+      s.bytes = bytes || 0;
+      self.decodedBytes += s.bytes;
+      if (bytes === null) MKWeb.log('sound ' + s.name + ': not in the sound bank');
     }, function (e) {
       MKWeb.log('sound ' + s.name + ': ' + e);
       s.status = 'failed';
@@ -103,13 +147,37 @@ MKWeb.sound = {
       self.loading--;
       if (MKWeb.offline) MKWeb.offline.busy(self.loading);
       var waiting = s.waiting.splice(0);
-      waiting.forEach(function (w) { self.begin(id, w.instance, w.loop, 0, w.paused); });
+      waiting.forEach(function (w) { self.begin(id, w.instance, w.loop, w.paused, w.press); });
       if (s.status === 'failed' && waiting.length) self.missing(s);
       if (s.status === 'ready') s.told = false;
       self.trim();
     });
   },
-  bytes: function (buffer) { return buffer.length * buffer.numberOfChannels * 4; },
+  // Decodes a sound into a staging buffer (waiting for one to be free).
+  decode: function (bytes, frames) {
+    var self = this;
+    return new Promise(function (resolve, reject) {
+      self.decodeQueue.push({bytes: bytes, frames: frames, resolve: resolve, reject: reject});
+      self.nextDecode();
+    });
+  },
+  nextDecode: function () {
+    var self = this;
+    while (this.decodeQueue.length && (this.staging.length || this.stagingMade < this.stagingCount)) {
+      var job = this.decodeQueue.shift(), into = this.staging.pop();
+      if (!into) { this.stagingMade++; into = new Int16Array(1 << 20); }
+      (function (job, into) {
+        MKWeb.decode.vorbis(job.bytes, job.frames, self.context(), into).then(function (pcm) {
+          // A longer sound got a buffer of its own: it replaces this one.
+          job.resolve(pcm);
+        }, function (e) {
+          self.staging.push(into);
+          job.reject(e);
+          self.nextDecode();
+        });
+      })(job, into);
+    }
+  },
   // A key whose sound cannot be had says so, once until it can be had.
   missing: function (s) {
     if (s.told) return;
@@ -126,23 +194,24 @@ MKWeb.sound = {
     });
     this.trim();
   },
-  // Lets go of the decoded samples not in use beyond keepBytes, least
-  // recently used first (never of a sound playing or waiting to).
+  // Lets go of the samples not in use beyond keepBytes, least recently used
+  // first (never of a sound playing or waiting to).
   trim: function () {
     var self = this, idle = [], kept = 0, busy = new Set();
     this.instances.forEach(function (inst) { busy.add(inst.id); });
     this.sounds.forEach(function (s) {
-      if (!s || !s.buffer || self.wanted.has(s.id) || busy.has(s.id) || s.waiting.length) return;
+      if (!s || s.status !== 'ready' || self.wanted.has(s.id) || busy.has(s.id) || s.waiting.length) return;
       idle.push(s);
-      kept += self.bytes(s.buffer);
+      kept += s.bytes;
     });
     idle.sort(function (a, b) { return a.used - b.used; });
     for (var i = 0; i < idle.length && kept > this.keepBytes; i++) {
-      var s = idle[i], n = this.bytes(s.buffer);
-      kept -= n;
-      this.decodedBytes -= n;
-      s.buffer = null;
+      var s = idle[i];
+      kept -= s.bytes;
+      this.decodedBytes -= s.bytes;
+      s.bytes = 0;
       s.status = 'evicted';
+      this.send({t: 'free', id: s.id});
     }
   },
   // The network is back: every sound that failed is asked for again.
@@ -153,8 +222,8 @@ MKWeb.sound = {
   play: function (id, instance, loop) {
     var s = this.state(id);
     s.used = performance.now();
-    if (s.status === 'ready' || s.status === 'absent') { this.begin(id, instance, loop); return; }
-    s.waiting.push({instance: instance, loop: loop, holders: MKWeb.input.holders()});
+    if (s.status === 'ready' || s.status === 'absent') { this.begin(id, instance, loop, false, this.lastPress); return; }
+    s.waiting.push({instance: instance, loop: loop, holders: MKWeb.input.holders(), press: this.lastPress});
     // A sound let go or that failed is asked for again when it is used.
     if (s.status !== 'loading' && s.name) this.load(id);
   },
@@ -173,43 +242,18 @@ MKWeb.sound = {
       });
     });
   },
-  begin: function (id, instance, loop, offset, paused) {
+  begin: function (id, instance, loop, paused, press) {
     var s = this.state(id);
     // No sample, or a loop of a sound that has faded out: nothing sounds.
-    if (!s.buffer || (loop && s.silent)) { Module._mk_web_sound_ended(instance); return; }
-    var ctx = this.context(), src = ctx.createBufferSource(), g = ctx.createGain();
-    src.buffer = s.buffer;
-    src.playbackRate.value = s.pitch;
-    if (loop) {
-      src.loop = true;
-      var info = s.info || {};
-      if (info.loopEnd > 0) { src.loopStart = info.loopStart; src.loopEnd = info.loopEnd; }
-    }
-    src.connect(g);
-    g.connect(this.node(s));
-    var inst = {id: id, src: src, gain: g, loop: loop, started: ctx.currentTime, offset: offset || 0, rate: s.pitch};
-    this.instances.set(instance, inst);
-    src.onended = function () {
-      if (MKWeb.sound.instances.get(instance) !== inst) return;
-      MKWeb.sound.instances.delete(instance);
-      Module._mk_web_sound_ended(instance);
-    };
-    if (offset) {
-      // A resumed instance comes back with the de-click ramp.
-      g.gain.setValueAtTime(0, inst.started);
-      g.gain.linearRampToValueAtTime(1, inst.started + this.rampS);
-    }
-    src.start(inst.started, inst.offset);
-    if (!offset) {
-      // The rate is read back from the source node: what the audio graph plays.
-      this.log.push({name: s.name, rate: src.playbackRate.value, ctxTime: inst.started, press: this.lastPress, at: performance.now(),
-                     outputTime: this.outputTime(inst.started)});
-      if (this.log.length > this.logLimit) this.log.splice(0, this.logLimit / 2);
-    }
+    var faded = s.silentAt >= 0 && performance.now() >= s.silentAt;
+    if (s.status !== 'ready' || (loop && faded)) { Module._mk_web_sound_ended(instance); return; }
+    this.instances.set(instance, {id: id, loop: loop});
+    this.starting.set(instance, {name: s.name, press: press});
+    this.send({t: 'play', id: id, inst: instance, loop: loop, rate: s.pitch});
     // Paused while it waited for its sample: it starts paused.
-    if (paused) this.pause(instance, true);
+    if (paused) this.send({t: 'pause', inst: instance, on: true});
   },
-  // When a context time reaches the output, in the page's clock
+  // When a time of the audio clock reaches the output, in the page's clock
   // (performance.now), through the context's own output timestamp.
   outputTime: function (ctxTime) {
     var ctx = this.context();
@@ -218,105 +262,54 @@ MKWeb.sound = {
     if (!ts.performanceTime) return null;
     return ts.performanceTime + (ctxTime - ts.contextTime) * 1000;
   },
-  // Ends an instance with the de-click ramp.
-  fadeOut: function (inst) {
-    var now = this.context().currentTime, g = inst.gain.gain;
-    g.cancelScheduledValues(now);
-    g.setValueAtTime(g.value, now);
-    g.linearRampToValueAtTime(0, now + this.rampS);
-    inst.src.onended = null;
-    try { inst.src.stop(now + this.rampS + 0.001); } catch (e) {}
-  },
   stop: function (id) {
     var self = this, s = this.state(id);
     s.waiting = [];
-    this.instances.forEach(function (inst, key) {
-      if (inst.id !== id) return;
-      self.fadeOut(inst);
-      self.instances.delete(key);
-    });
+    this.instances.forEach(function (inst, key) { if (inst.id === id) self.instances.delete(key); });
+    this.send({t: 'stop', id: id});
   },
   stopAll: function () {
-    var self = this;
     this.sounds.forEach(function (s) { if (s) s.waiting = []; });
-    this.instances.forEach(function (inst) { self.fadeOut(inst); });
     this.instances.clear();
+    this.send({t: 'stopAll'});
   },
   setGain: function (id, gain, fadeMs) {
-    var s = this.state(id), self = this;
+    var s = this.state(id);
     s.gain = gain;
-    s.silent = false;
-    var fade = ++s.fades;
-    // Faded out to silence: its loops end once the fade is over.
-    if (gain === 0 && fadeMs > 0) {
-      setTimeout(function () { if (s.fades === fade) self.silence(s); }, fadeMs + 20);
+    // Faded out to silence: its loops end once the fade is over (the
+    // sampler ends those playing; those still waiting are dropped then).
+    s.silentAt = gain === 0 && fadeMs > 0 ? performance.now() + fadeMs : -1;
+    if (s.silentAt >= 0) {
+      var self = this, at = s.silentAt;
+      setTimeout(function () { if (s.silentAt === at) self.dropWaitingLoops(s); }, fadeMs + 20);
     }
-    if (!s.node) return;
-    var now = this.context().currentTime, p = s.node.gain;
-    p.cancelScheduledValues(now);
-    p.setValueAtTime(p.value, now);
-    if (fadeMs > 0) p.linearRampToValueAtTime(gain, now + fadeMs / 1000); else p.setValueAtTime(gain, now);
+    this.send({t: 'gain', id: id, gain: gain, fadeMs: fadeMs});
   },
-  // Ends the looping instances of a sound whose gain faded to 0.
-  silence: function (s) {
-    var self = this;
-    s.silent = true;
-    this.instances.forEach(function (inst, key) {
-      if (inst.id !== s.id || !inst.loop) return;
-      self.fadeOut(inst);
-      self.instances.delete(key);
-      Module._mk_web_sound_ended(key);
-    });
+  dropWaitingLoops: function (s) {
     s.waiting = s.waiting.filter(function (w) {
       if (!w.loop) return true;
       Module._mk_web_sound_ended(w.instance);
       return false;
     });
-    this.trim();
   },
   setPitch: function (id, ratio) {
-    var s = this.state(id), self = this;
-    s.pitch = ratio;
-    if (!this.ctx) return;
-    var now = this.ctx.currentTime;
-    this.instances.forEach(function (inst) {
-      if (inst.id !== id || inst.paused) return;
-      var p = inst.src.playbackRate;
-      p.cancelScheduledValues(now);
-      p.setValueAtTime(p.value, now);
-      p.linearRampToValueAtTime(ratio, now + self.pitchGlideS);
-      inst.offset = self.position(inst, now);
-      inst.started = now;
-      inst.rate = ratio;
-    });
-  },
-  // Where an instance is in its sample (seconds of the sample).
-  position: function (inst, now) {
-    var pos = inst.offset + (now - inst.started) * inst.rate, b = inst.src.buffer;
-    if (inst.loop) {
-      var end = inst.src.loopEnd > 0 ? inst.src.loopEnd : b.duration, start = inst.src.loopEnd > 0 ? inst.src.loopStart : 0;
-      if (pos >= end && end > start) pos = start + (pos - start) % (end - start);
-    }
-    return Math.min(pos, b.duration);
+    this.state(id).pitch = ratio;
+    this.send({t: 'pitch', id: id, rate: ratio});
   },
   pause: function (instance, on) {
-    var inst = this.instances.get(instance);
-    if (!inst) {
-      // Not started yet (its sample is on the way): it waits paused.
-      this.sounds.forEach(function (s) {
-        if (s) s.waiting.forEach(function (w) { if (w.instance === instance) w.paused = on; });
-      });
-      return;
-    }
-    if (on && !inst.paused) {
-      var now = this.context().currentTime;
-      inst.offset = this.position(inst, now);
-      inst.paused = true;
-      this.fadeOut(inst);
-    } else if (!on && inst.paused) {
-      this.instances.delete(instance);
-      this.begin(inst.id, instance, inst.loop, inst.offset);
-    }
+    if (this.instances.has(instance)) { this.send({t: 'pause', inst: instance, on: on}); return; }
+    // Not started yet (its sample is on the way): it waits paused.
+    this.sounds.forEach(function (s) {
+      if (s) s.waiting.forEach(function (w) { if (w.instance === instance) w.paused = on; });
+    });
+  },
+  // The sampler's voices and a sound's gain now (for the page's tests).
+  inspect: function (id) {
+    var self = this;
+    return new Promise(function (resolve) {
+      self.inspecting = function (m) { self.inspecting = null; resolve(m); };
+      self.send({t: 'inspect', id: id});
+    });
   }
 };
 
