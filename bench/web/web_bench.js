@@ -112,9 +112,16 @@ async function memory(site) {
     await cdp.send('Memory.simulatePressureNotification', {level: 'critical'});
     await b.waitFrames(page, 120);
     const pressed = b.rendererMemory(browser.profile)[0];
+    // The piano again: the largest instrument (25 samples ringing up to 18 s).
+    await b.tap(page, ...app.main.instrumentSlot(0));
+    await b.waitFrames(page, 3);
+    await app.waitSoundsInUse(page);
+    await b.waitFrames(page, 120);
+    const piano = b.rendererMemory(browser.profile)[0];
     return [
       `memory (phone, CPU x${CPU}; renderer, MB)  after all ${app.INSTRUMENTS} instruments and ${app.SCREENS.length} screens: ` +
-        `PSS ${mb(after.pss)} (RSS ${mb(after.rss)}); after the memory-pressure signal: PSS ${mb(pressed.pss)}   ` +
+        `PSS ${mb(after.pss)} (RSS ${mb(after.rss)}); after the memory-pressure signal: PSS ${mb(pressed.pss)}; ` +
+        `with the piano chosen again: PSS ${mb(piano.pss)}   ` +
         `(peer: a blank page's renderer in a browser of its own, PSS ${mb(blank.pss)})`,
       `  held by the page: decoded pictures ${fmt(inside.pictures / 1e6, 0)} MB, decoded samples ${fmt(inside.sounds / 1e6, 0)} MB, ` +
         `WebAssembly memory ${fmt(inside.heap / 1e6, 0)} MB (reserved), JavaScript heap ${fmt(inside.js / 1e6, 0)} MB`
