@@ -129,6 +129,12 @@ async function memory(site) {
   });
 }
 
+// The page as it runs from its second visit on: the sound bank's
+// background download (of a first visit) is over.
+async function bankDone(page) {
+  await page.waitForFunction(() => MKWeb.offline.done, null, {timeout: 300000, polling: 500});
+}
+
 // Frames drawn a second over 3 s on the page's clock, the frames the app
 // ran (60 by its rules) and the main-thread work of each.
 async function rate(page) {
@@ -149,6 +155,7 @@ async function frames(site) {
     await page.reload();
     await b.throttle(page, CPU);
     await app.mainScreen(page);
+    await bankDone(page);
     await b.tap(page, ...app.main.GOTO_MUSIC);
     await b.waitScreen(page, 'music');
     await b.tap(page, 194, 116);  // the list's first song
@@ -204,6 +211,7 @@ async function touchToSound(site) {
       await page.goto(site.url + query);
       await b.throttle(page, CPU);
       await app.mainScreen(page);
+      await bankDone(page);
       await page.evaluate(() => { window.BENCH_STARTS = () => MKWeb.sound.log.filter((s) => s.name === 'Piano0'); });
       const v = await latency(page, touches, app.keyCentre(0));
       const info = await page.evaluate(() => ({base: MKWeb.sound.ctx.baseLatency, output: MKWeb.sound.ctx.outputLatency,

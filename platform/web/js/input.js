@@ -97,6 +97,7 @@ MKWeb.input = {
   },
   lags: [],  // how long each press waited for the page's thread (ms)
   pressed: function (time) {
+    if (MKWeb.offline) MKWeb.offline.played();
     this.lags.push(performance.now() - time);
     if (this.lags.length > 200) this.lags.splice(0, 100);
     this.downs.push(time);

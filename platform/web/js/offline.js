@@ -1,8 +1,9 @@
 // Offline use: the service worker (page/sw.js) keeps the app's shell from
 // the first visit on; once the app runs, it also fetches the whole sound
-// bank into its cache in the background, one sound at a time and paused
-// while the app waits for sounds of its own, with its progress as a thin
-// line at the bottom of the screen. A service worker that cannot keep the
+// bank into its cache in the background, one sound at a time, paused while
+// the app waits for sounds of its own and while the user plays (a touch or
+// a key in the last few seconds), with its progress as a thin line at the
+// bottom of the screen. A service worker that cannot keep the
 // app (the browser's storage too small) is told once.
 MKWeb.offline = {
   // How long after the app starts the background download begins.
@@ -14,13 +15,30 @@ MKWeb.offline = {
   worker: function () {
     return navigator.serviceWorker && navigator.serviceWorker.controller;
   },
-  // The number of sound loads of the app under way: the background waits.
+  // The background waits while sounds of the app load, and for this long
+  // after the user last played.
+  playingMs: 3000,
+  loads: 0,
+  // The number of sound loads of the app under way.
   busy: function (n) {
+    this.loads = n;
+    this.hold();
+  },
+  // A touch or a key went down.
+  played: function () {
+    var self = this;
+    this.playedAt = performance.now();
+    clearTimeout(this.playTimer);
+    this.playTimer = setTimeout(function () { self.hold(); }, this.playingMs + 50);
+    this.hold();
+  },
+  hold: function () {
     var w = this.worker();
     if (!w || !this.started) return;
-    if ((n > 0) !== this.held) {
-      this.held = n > 0;
-      w.postMessage({type: this.held ? 'bank-hold' : 'bank-go'});
+    var held = this.loads > 0 || performance.now() - (this.playedAt || -Infinity) < this.playingMs;
+    if (held !== this.held) {
+      this.held = held;
+      w.postMessage({type: held ? 'bank-hold' : 'bank-go'});
     }
   },
   start: function () {
@@ -31,6 +49,7 @@ MKWeb.offline = {
     this.started = true;
     this.held = false;
     w.postMessage({type: 'bank-fetch'});
+    this.hold();
   },
   // What the service worker reports.
   message: function (m) {
