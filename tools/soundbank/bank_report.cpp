@@ -9,9 +9,9 @@
 #include <thread>
 
 #include "platform/audio/sample_file.h"
-#include "tools/soundbank/instrument_bank.h"
-#include "tools/soundbank/sound_measure.h"
-#include "tools/soundbank/wav_unity_note.h"
+#include "soundbank/instrument_bank.h"
+#include "soundbank/sound_measure.h"
+#include "soundbank/wav_unity_note.h"
 
 namespace mk {
 

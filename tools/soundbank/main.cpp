@@ -14,9 +14,10 @@
 #include <string>
 #include <thread>
 
-#include "tools/soundbank/bank_builder.h"
-#include "tools/soundbank/instrument_bank.h"
-#include "tools/soundbank/rhythm_bank.h"
+#include "rhythm/bank_rhythms.h"
+#include "soundbank/bank_builder.h"
+#include "soundbank/instrument_bank.h"
+#include "soundbank/rhythm_bank.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ int main(int argc, char** argv) {
     else if (a == "--list") list = true;
     else return usage();
   }
-  std::vector<mk::RenderJob> jobs = mk::full_bank_jobs();
+  std::vector<mk::RenderJob> jobs = mk::full_bank_jobs(mk::bank_rhythms());
   if (list) {
     for (const auto& j : jobs) std::printf("%s\n", j.name.c_str());
     return 0;

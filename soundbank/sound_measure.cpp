@@ -1,9 +1,9 @@
-#include "tools/soundbank/sound_measure.h"
+#include "soundbank/sound_measure.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "tools/soundbank/sound_shaping.h"
+#include "soundbank/sound_shaping.h"
 
 namespace mk {
 

@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "platform/audio/sample.h"
-#include "tools/soundbank/fluid_renderer.h"
-#include "tools/soundbank/render_job.h"
-#include "tools/soundbank/sound_measure.h"
+#include "soundbank/fluid_renderer.h"
+#include "soundbank/render_job.h"
+#include "soundbank/sound_measure.h"
 
 namespace mk {
 

@@ -1,4 +1,4 @@
-#include "tools/soundbank/fluid_renderer.h"
+#include "soundbank/fluid_renderer.h"
 
 #include <fluidsynth.h>
 

@@ -1,9 +1,9 @@
-#include "tools/soundbank/sound_shaping.h"
+#include "soundbank/sound_shaping.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "tools/soundbank/biquad.h"
+#include "soundbank/biquad.h"
 
 namespace mk {
 

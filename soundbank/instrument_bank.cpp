@@ -1,18 +1,18 @@
-#include "tools/soundbank/instrument_bank.h"
+#include "soundbank/instrument_bank.h"
 
 #include <cmath>
 #include <string>
 
-#include "tools/soundbank/fluid_renderer.h"
-#include "tools/soundbank/pitch_estimate.h"
-#include "tools/soundbank/plucked_string.h"
+#include "soundbank/fluid_renderer.h"
+#include "soundbank/pitch_estimate.h"
+#include "soundbank/plucked_string.h"
 
 namespace mk {
 
 const std::vector<BankInstrument>& bank_instruments() {
   // The register of each: key C1 is the MIDI note given (48 = C3, 60 = C4).
   // Each GM voice comes from the soundfont that measured best for it
-  // (tools/soundbank/README.md: the pitch methods agree on its samples, its
+  // (soundbank/README.md: the pitch methods agree on its samples, its
   // loops are clean, it differs from the other instruments).
   static const std::vector<BankInstrument> table = {
       {"Piano", 0, 48, false, Synth::kGeneralMidi, kMuseScoreSoundfont},  // grand piano

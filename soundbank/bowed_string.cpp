@@ -1,10 +1,10 @@
-#include "tools/soundbank/bowed_string.h"
+#include "soundbank/bowed_string.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
-#include "tools/soundbank/biquad.h"
+#include "soundbank/biquad.h"
 
 namespace mk {
 

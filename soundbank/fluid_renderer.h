@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/soundbank/render_job.h"
+#include "soundbank/render_job.h"
 
 struct _fluid_synth_t;
 struct _fluid_hashtable_t;

@@ -1,4 +1,4 @@
-#include "tools/soundbank/fourier.h"
+#include "soundbank/fourier.h"
 
 #include <fftw3.h>
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/audio/sample.h"
-#include "tools/soundbank/pitch_estimate.h"
+#include "soundbank/pitch_estimate.h"
 
 namespace mk {
 

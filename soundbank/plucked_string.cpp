@@ -1,4 +1,4 @@
-#include "tools/soundbank/plucked_string.h"
+#include "soundbank/plucked_string.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "tools/soundbank/bank_builder.h"
+#include "soundbank/bank_builder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,12 +10,12 @@
 #include <sstream>
 
 #include "platform/audio/sample_file.h"
-#include "tools/soundbank/bowed_string.h"
-#include "tools/soundbank/instrument_bank.h"
-#include "tools/soundbank/pitch_estimate.h"
-#include "tools/soundbank/plucked_string.h"
-#include "tools/soundbank/sound_shaping.h"
-#include "tools/soundbank/wav_unity_note.h"
+#include "soundbank/bowed_string.h"
+#include "soundbank/instrument_bank.h"
+#include "soundbank/pitch_estimate.h"
+#include "soundbank/plucked_string.h"
+#include "soundbank/sound_shaping.h"
+#include "soundbank/wav_unity_note.h"
 
 namespace fs = std::filesystem;
 

@@ -12,11 +12,11 @@
 
 #include "platform/audio/sample_file.h"
 #include "platform/audio/sample_locator.h"
-#include "tools/soundbank/bank_builder.h"
+#include "soundbank/bank_builder.h"
 #include "tools/soundbank/bank_report.h"
-#include "tools/soundbank/instrument_bank.h"
-#include "tools/soundbank/sound_measure.h"
-#include "tools/soundbank/sound_shaping.h"
+#include "soundbank/instrument_bank.h"
+#include "soundbank/sound_measure.h"
+#include "soundbank/sound_shaping.h"
 
 namespace fs = std::filesystem;
 

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "platform/audio/sample_file.h"
-#include "tools/soundbank/bank_builder.h"
-#include "tools/soundbank/pitch_estimate.h"
-#include "tools/soundbank/sound_measure.h"
-#include "tools/soundbank/sound_shaping.h"
-#include "tools/soundbank/wav_unity_note.h"
+#include "soundbank/bank_builder.h"
+#include "soundbank/pitch_estimate.h"
+#include "soundbank/sound_measure.h"
+#include "soundbank/sound_shaping.h"
+#include "soundbank/wav_unity_note.h"
 
 namespace fs = std::filesystem;
 
