@@ -23,8 +23,9 @@ namespace mk {
 
 namespace {
 
-// Bump when the rendering or shaping code changes what it makes.
-constexpr const char* kRendererVersion = "soundbank 3";
+// Bump when the rendering or shaping code changes what it makes (a new
+// FluidSynth changes the stamp by itself).
+constexpr const char* kRendererVersion = "soundbank 4";
 
 // Seconds of a one-shot rendered to tune it: its measured stretch and the
 // closing fade of a render cut short stay apart.
@@ -161,6 +162,7 @@ void match_levels(const std::vector<RenderJob>& jobs, std::vector<Sample>& sampl
 std::string bank_stamp(const std::vector<RenderJob>& jobs, const std::string& soundfont) {
   uint64_t h = 1469598103934665603ull;
   hash_text(h, kRendererVersion);
+  hash_text(h, synthesizer_version());
   auto file_text = [](const std::string& path) {
     std::error_code ec;
     auto size = fs::file_size(path, ec);

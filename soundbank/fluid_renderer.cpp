@@ -16,12 +16,38 @@ struct Event {
   int channel, a, b;
 };
 
+// A synthesizer that plays one render and lends the library's soundfonts;
+// it gives them back before it goes.
+class LentSynth {
+ public:
+  LentSynth(fluid_settings_t* settings, const std::vector<fluid_sfont_t*>& fonts)
+      : synth_(new_fluid_synth(settings)) {
+    if (!synth_) return;
+    // The best interpolation the synthesizer has.
+    fluid_synth_set_interp_method(synth_, -1, FLUID_INTERP_7THORDER);
+    for (fluid_sfont_t* f : fonts)
+      if (fluid_synth_add_sfont(synth_, f) >= 0) fonts_.push_back(f);
+  }
+  ~LentSynth() {
+    if (!synth_) return;
+    for (fluid_sfont_t* f : fonts_) fluid_synth_remove_sfont(synth_, f);
+    delete_fluid_synth(synth_);
+  }
+  LentSynth(const LentSynth&) = delete;
+  LentSynth& operator=(const LentSynth&) = delete;
+  fluid_synth_t* get() const { return synth_; }
+
+ private:
+  fluid_synth_t* synth_;
+  std::vector<fluid_sfont_t*> fonts_;
+};
+
 }  // namespace
 
 FluidRenderer::FluidRenderer(int rate) : rate_(rate) {}
 
 FluidRenderer::~FluidRenderer() {
-  if (synth_) delete_fluid_synth(synth_);
+  if (library_) delete_fluid_synth(library_);
   if (settings_) delete_fluid_settings(settings_);
 }
 
@@ -44,54 +70,55 @@ bool FluidRenderer::load(const std::string& soundfont, std::string* error) {
   fluid_settings_setint(settings_, "synth.polyphony", 256);
   fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
   fluid_settings_setnum(settings_, "synth.gain", 0.5);
-  synth_ = new_fluid_synth(settings_);
-  if (!synth_) {
+  library_ = new_fluid_synth(settings_);
+  if (!library_) {
     if (error) *error = "fluidsynth: cannot create a synthesizer";
     return false;
   }
-  // The best interpolation the synthesizer has.
-  fluid_synth_set_interp_method(synth_, -1, FLUID_INTERP_7THORDER);
-  sfont_ = fluid_synth_sfload(synth_, soundfont.c_str(), 1);
-  if (sfont_ < 0) {
+  default_ = font_of(soundfont);
+  if (!default_) {
     if (error) *error = "cannot load the soundfont " + soundfont;
     return false;
   }
   return true;
 }
 
+fluid_sfont_t* FluidRenderer::font_of(const std::string& file) {
+  auto it = fonts_.find(file);
+  if (it == fonts_.end()) {
+    // A loaded soundfont goes on top of the library's stack.
+    const int id = fluid_synth_sfload(library_, file.c_str(), 0);
+    it = fonts_.emplace(file, id < 0 ? nullptr : fluid_synth_get_sfont(library_, 0)).first;
+  }
+  return it->second;
+}
+
 bool FluidRenderer::render(const RenderJob& job, double seconds,
                            double detune_cents, std::vector<float>* stereo,
                            std::string* error) {
-  if (!synth_ || sfont_ < 0 || !stereo || seconds <= 0) return false;
-  int sfont = sfont_;
-  if (!job.soundfont.empty()) {
-    auto it = extra_.find(job.soundfont);
-    if (it == extra_.end()) {
-      int id = fluid_synth_sfload(synth_, job.soundfont.c_str(), 0);
-      it = extra_.emplace(job.soundfont, id).first;
-    }
-    if (it->second < 0) {
-      if (error) *error = "cannot load the soundfont " + job.soundfont;
-      return false;
-    }
-    sfont = it->second;
+  if (!library_ || !default_ || !stereo || seconds <= 0) return false;
+  fluid_sfont_t* font = job.soundfont.empty() ? default_ : font_of(job.soundfont);
+  if (!font) {
+    if (error) *error = "cannot load the soundfont " + job.soundfont;
+    return false;
   }
-  fluid_synth_system_reset(synth_);
-  fluid_synth_reverb_on(synth_, -1, 1);
-  // Flush what the last job left in the reverb.
-  std::vector<float> l(4096), r(4096);
-  for (int i = 0; i < 24; ++i)
-    fluid_synth_write_float(synth_, 4096, l.data(), 0, 1, r.data(), 0, 1);
-  fluid_synth_reverb_on(synth_, -1, job.reverb ? 1 : 0);
+  LentSynth lent(settings_, {font});
+  fluid_synth_t* synth = lent.get();
+  if (!synth) {
+    if (error) *error = "fluidsynth: cannot create a synthesizer";
+    return false;
+  }
+  const int sfont = fluid_sfont_get_id(font);
+  fluid_synth_reverb_on(synth, -1, job.reverb ? 1 : 0);
 
   for (int ch = 0; ch < 16; ++ch) {
     int program = ch < static_cast<int>(job.programs.size()) ? job.programs[ch] : -1;
     if (ch == 9) {
-      fluid_synth_program_select(synth_, 9, sfont, 128, std::max(0, program));
+      fluid_synth_program_select(synth, 9, sfont, 128, std::max(0, program));
     } else if (program >= 0) {
-      fluid_synth_program_select(synth_, ch, sfont, job.bank, program);
+      fluid_synth_program_select(synth, ch, sfont, job.bank, program);
     }
-    fluid_synth_set_gen(synth_, ch, GEN_FINETUNE, static_cast<float>(detune_cents));
+    fluid_synth_set_gen(synth, ch, GEN_FINETUNE, static_cast<float>(detune_cents));
   }
 
   std::vector<Event> events;
@@ -116,20 +143,20 @@ bool FluidRenderer::render(const RenderJob& job, double seconds,
     while (at < until) {
       int n = static_cast<int>(std::min<int64_t>(until - at, 4096));
       float* p = stereo->data() + 2 * at;
-      fluid_synth_write_float(synth_, n, p, 0, 2, p, 1, 2);
+      fluid_synth_write_float(synth, n, p, 0, 2, p, 1, 2);
       at += n;
     }
   };
   for (const auto& e : events) {
     write_to(static_cast<int64_t>(std::llround(e.time * rate_)));
     if (e.type == 2) {
-      fluid_synth_noteon(synth_, e.channel, e.a, e.b);
+      fluid_synth_noteon(synth, e.channel, e.a, e.b);
     } else if (e.type == 0) {
-      fluid_synth_noteoff(synth_, e.channel, e.a);
+      fluid_synth_noteoff(synth, e.channel, e.a);
     } else if (e.a < 0) {
-      fluid_synth_pitch_bend(synth_, e.channel, std::clamp(e.b, 0, 16383));
+      fluid_synth_pitch_bend(synth, e.channel, std::clamp(e.b, 0, 16383));
     } else {
-      fluid_synth_cc(synth_, e.channel, e.a, std::clamp(e.b, 0, 127));
+      fluid_synth_cc(synth, e.channel, e.a, std::clamp(e.b, 0, 127));
     }
   }
   if (!ring_out) {
@@ -149,8 +176,9 @@ bool FluidRenderer::render(const RenderJob& job, double seconds,
     }
     stereo->resize(static_cast<size_t>(2 * at));
   }
-  fluid_synth_all_sounds_off(synth_, -1);
   return true;
 }
+
+std::string synthesizer_version() { return fluid_version_str(); }
 
 }  // namespace mk

@@ -57,6 +57,11 @@ fftw_plan plan_for(Buffers& b, bool inverse) {
   std::lock_guard<std::mutex> lock(planner_mutex());
   fftw_plan& plan = cache.plans[{b.size, inverse}];
   if (!plan) {
+    // A plan is made from its size alone: FFTW would otherwise build on the
+    // wisdom of the plans made before it, which the threads make in any
+    // order, and the same transform would round differently from one run
+    // to the next.
+    fftw_forget_wisdom();
     // Planning overwrites the arrays: plan on scratch ones of the size.
     Buffers scratch(b.size);
     plan = inverse ? fftw_plan_dft_c2r_1d(static_cast<int>(b.size), scratch.bins, scratch.real, FFTW_ESTIMATE)
