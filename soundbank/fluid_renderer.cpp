@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <optional>
 
 namespace mk {
 
@@ -15,6 +17,17 @@ struct Event {
   int type;   // 0 off, 1 control, 2 on
   int channel, a, b;
 };
+
+// FluidSynth loads and frees a preset's samples as channels select it and
+// let it go, through a sample cache that every synthesizer of the process
+// shares; its bookkeeping is not safe against two threads at once (a sample
+// freed under another synthesizer still playing it). Every selecting,
+// letting go and loading of soundfonts happens under this lock; playing
+// needs none.
+std::mutex& sample_cache_mutex() {
+  static std::mutex m;
+  return m;
+}
 
 // A synthesizer that plays one render and lends the library's soundfonts;
 // it gives them back before it goes.
@@ -30,6 +43,7 @@ class LentSynth {
   }
   ~LentSynth() {
     if (!synth_) return;
+    std::lock_guard<std::mutex> lock(sample_cache_mutex());
     for (fluid_sfont_t* f : fonts_) fluid_synth_remove_sfont(synth_, f);
     delete_fluid_synth(synth_);
   }
@@ -47,8 +61,10 @@ class LentSynth {
 FluidRenderer::FluidRenderer(int rate) : rate_(rate) {}
 
 FluidRenderer::~FluidRenderer() {
+  std::lock_guard<std::mutex> lock(sample_cache_mutex());
   if (library_) delete_fluid_synth(library_);
   if (settings_) delete_fluid_settings(settings_);
+  if (library_settings_) delete_fluid_settings(library_settings_);
 }
 
 bool FluidRenderer::load(const std::string& soundfont, std::string* error) {
@@ -70,7 +86,16 @@ bool FluidRenderer::load(const std::string& soundfont, std::string* error) {
   fluid_settings_setint(settings_, "synth.polyphony", 256);
   fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
   fluid_settings_setnum(settings_, "synth.gain", 0.5);
-  library_ = new_fluid_synth(settings_);
+  // The library never plays; its channels hold the presets in use.
+  library_settings_ = new_fluid_settings();
+  if (!library_settings_) {
+    if (error) *error = "fluidsynth: no settings";
+    return false;
+  }
+  fluid_settings_setnum(library_settings_, "synth.sample-rate", rate_);
+  fluid_settings_setint(library_settings_, "synth.dynamic-sample-loading", 1);
+  fluid_settings_setint(library_settings_, "synth.midi-channels", 64);
+  library_ = new_fluid_synth(library_settings_);
   if (!library_) {
     if (error) *error = "fluidsynth: cannot create a synthesizer";
     return false;
@@ -87,10 +112,25 @@ fluid_sfont_t* FluidRenderer::font_of(const std::string& file) {
   auto it = fonts_.find(file);
   if (it == fonts_.end()) {
     // A loaded soundfont goes on top of the library's stack.
+    std::lock_guard<std::mutex> lock(sample_cache_mutex());
     const int id = fluid_synth_sfload(library_, file.c_str(), 0);
     it = fonts_.emplace(file, id < 0 ? nullptr : fluid_synth_get_sfont(library_, 0)).first;
+    // A synthesizer given a soundfont sets its channels to its first preset.
+    if (it->second) keep_loaded(it->second, 0, 0);
   }
   return it->second;
+}
+
+void FluidRenderer::keep_loaded(fluid_sfont_t* font, int bank, int program) {
+  // The library holds every preset used so far on a channel of its own, so
+  // its samples stay loaded while each render's synthesizer takes it up and
+  // lets it go; without that, each render would read them from the disk.
+  const auto key = std::make_tuple(font, bank, program);
+  if (held_.count(key)) return;
+  const int channel = static_cast<int>(held_.size());
+  if (channel >= fluid_synth_count_midi_channels(library_)) return;
+  fluid_synth_program_select(library_, channel, fluid_sfont_get_id(font), bank, program);
+  held_.insert(key);
 }
 
 bool FluidRenderer::render(const RenderJob& job, double seconds,
@@ -102,24 +142,30 @@ bool FluidRenderer::render(const RenderJob& job, double seconds,
     if (error) *error = "cannot load the soundfont " + job.soundfont;
     return false;
   }
-  LentSynth lent(settings_, {font});
-  fluid_synth_t* synth = lent.get();
-  if (!synth) {
-    if (error) *error = "fluidsynth: cannot create a synthesizer";
-    return false;
-  }
-  const int sfont = fluid_sfont_get_id(font);
-  fluid_synth_reverb_on(synth, -1, job.reverb ? 1 : 0);
-
-  for (int ch = 0; ch < 16; ++ch) {
-    int program = ch < static_cast<int>(job.programs.size()) ? job.programs[ch] : -1;
-    if (ch == 9) {
-      fluid_synth_program_select(synth, 9, sfont, 128, std::max(0, program));
-    } else if (program >= 0) {
-      fluid_synth_program_select(synth, ch, sfont, job.bank, program);
+  std::optional<LentSynth> lent;
+  {
+    std::lock_guard<std::mutex> lock(sample_cache_mutex());
+    lent.emplace(settings_, std::vector<fluid_sfont_t*>{font});
+    fluid_synth_t* synth = lent->get();
+    if (!synth) {
+      if (error) *error = "fluidsynth: cannot create a synthesizer";
+      return false;
     }
-    fluid_synth_set_gen(synth, ch, GEN_FINETUNE, static_cast<float>(detune_cents));
+    const int sfont = fluid_sfont_get_id(font);
+    for (int ch = 0; ch < 16; ++ch) {
+      int program = ch < static_cast<int>(job.programs.size()) ? job.programs[ch] : -1;
+      if (ch == 9) {
+        keep_loaded(font, 128, std::max(0, program));
+        fluid_synth_program_select(synth, 9, sfont, 128, std::max(0, program));
+      } else if (program >= 0) {
+        keep_loaded(font, job.bank, program);
+        fluid_synth_program_select(synth, ch, sfont, job.bank, program);
+      }
+      fluid_synth_set_gen(synth, ch, GEN_FINETUNE, static_cast<float>(detune_cents));
+    }
   }
+  fluid_synth_t* synth = lent->get();
+  fluid_synth_reverb_on(synth, -1, job.reverb ? 1 : 0);
 
   std::vector<Event> events;
   // A ring-out's notes are never released: they ring as long as they last.

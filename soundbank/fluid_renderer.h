@@ -2,7 +2,9 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "soundbank/render_job.h"
@@ -50,12 +52,15 @@ class FluidRenderer {
  private:
   // The loaded soundfont of a file; nullptr when it cannot be loaded.
   _fluid_sfont_t* font_of(const std::string& file);
+  void keep_loaded(_fluid_sfont_t* font, int bank, int program);
 
   int rate_;
   _fluid_hashtable_t* settings_ = nullptr;
   _fluid_synth_t* library_ = nullptr;    // holds the soundfonts
   _fluid_sfont_t* default_ = nullptr;
   std::map<std::string, _fluid_sfont_t*> fonts_;  // the loaded soundfonts by file name
+  _fluid_hashtable_t* library_settings_ = nullptr;
+  std::set<std::tuple<_fluid_sfont_t*, int, int>> held_;  // presets the library holds
 };
 
 // The FluidSynth library's version ("2.3.1"): a new one may render
