@@ -1,8 +1,10 @@
-// The whole sound bank, rendered once into a temporary cache and checked
-// sound by sound through the bank report: it exists, it sounds its key's
-// note by both pitch methods, neighbouring keys are equally loud, sustained
-// sounds loop seamlessly, plucked ones ring out into silence, no file
-// carries DC, every file names its note, and no two instruments sound alike.
+// The whole sound bank as the first start renders it, rendered once into a
+// temporary cache and checked sound by sound through the bank report: it
+// exists, it sounds its key's note by both pitch methods, neighbouring keys
+// are equally loud, sustained sounds loop seamlessly, plucked ones ring out
+// into silence, no file carries DC, every file names its note, and no two
+// instruments sound alike. Rendered a second time it is the same, byte for
+// byte.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +14,8 @@
 
 #include "platform/audio/sample_file.h"
 #include "platform/audio/sample_locator.h"
+#include "rhythm/bank_rhythms.h"
+#include "soundbank/bank_manifest.h"
 #include "soundbank/bank_builder.h"
 #include "tools/soundbank/bank_report.h"
 #include "soundbank/instrument_bank.h"
@@ -29,7 +33,7 @@ class Bank : public ::testing::Test {
     dir_ = new fs::path(fs::temp_directory_path() /
                         ("mk_bank_test_" + std::to_string(::getpid())));
     fs::remove_all(*dir_);
-    BankBuilder bank({dir_->string()});
+    BankBuilder bank({dir_->string()}, jobs());
     double last = 0;
     bool monotonic = true;
     bank.start();
@@ -49,6 +53,8 @@ class Bank : public ::testing::Test {
     delete dir_;
     delete report_;
   }
+
+  static std::vector<RenderJob> jobs() { return full_bank_jobs(bank_rhythms()); }
 
   static Sample load(const std::string& name) {
     Sample s;
@@ -178,14 +184,14 @@ TEST_F(Bank, InstrumentsAreEquallyLoud) {
 
 TEST_F(Bank, CacheIsStampedAndLoads) {
   ASSERT_TRUE(ok_);
-  BankBuilder again({dir_->string()});
+  BankBuilder again({dir_->string()}, jobs());
   EXPECT_TRUE(again.up_to_date());
   // A changed render table, or a lost file, renders again.
-  std::vector<RenderJob> changed = bank_jobs();
+  std::vector<RenderJob> changed = jobs();
   changed[3].length += 0.1;
   EXPECT_FALSE(BankBuilder({dir_->string()}, changed).up_to_date());
   fs::rename(*dir_ / "Bouq7.wav", *dir_ / "Bouq7.keep");
-  EXPECT_FALSE(BankBuilder({dir_->string()}).up_to_date());
+  EXPECT_FALSE(BankBuilder({dir_->string()}, jobs()).up_to_date());
   fs::rename(*dir_ / "Bouq7.keep", *dir_ / "Bouq7.wav");
 
   // The engine finds the sounds by name through the locator.
@@ -201,6 +207,103 @@ TEST_F(Bank, CacheIsStampedAndLoads) {
   float p = 0;
   for (float v : buf) p = std::max(p, std::fabs(v));
   EXPECT_GT(p, 0.05f);
+}
+
+// The same stamp gives the same bytes, whatever thread renders what: the
+// whole bank rendered again on another number of threads equals the first
+// render file for file, jingles and rhythm loops included, and so does the
+// record of it.
+TEST_F(Bank, TwoRendersAreBitIdentical) {
+  ASSERT_TRUE(ok_);
+  const fs::path second = *dir_ / "again";
+  BankBuilder bank({second.string(), kGeneralMidiSoundfont, 48000, 3, "bank.stamp"}, jobs());
+  ASSERT_TRUE(bank.run()) << bank.error();
+  BankManifest a, b;
+  ASSERT_TRUE(read_manifest((*dir_ / "bank.stamp").string(), &a));
+  ASSERT_TRUE(read_manifest((second / "bank.stamp").string(), &b));
+  EXPECT_EQ(a.stamp, b.stamp);
+  ASSERT_EQ(a.files.size(), jobs().size());
+  int differing = 0;
+  for (const RenderJob& j : jobs()) {
+    FileRecord first, again;
+    ASSERT_TRUE(record_file((*dir_ / (j.name + ".wav")).string(), &first)) << j.name;
+    ASSERT_TRUE(record_file((second / (j.name + ".wav")).string(), &again)) << j.name;
+    EXPECT_EQ(first, a.files[j.name]) << j.name << ": the record is the file";
+    if (!(first == again)) {
+      ++differing;
+      ADD_FAILURE() << j.name << " differs between two renders";
+    }
+  }
+  EXPECT_EQ(differing, 0);
+  fs::remove_all(second);
+}
+
+// The record keeps what still holds and renders again what does not; a
+// render that differs from its record is rendered once more.
+TEST(BankRender, TheRecordKeepsWhatHoldsAndRendersWhatDoesNot) {
+  const fs::path dir = fs::temp_directory_path() / ("mk_bank_record_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  std::vector<RenderJob> jobs;
+  for (int k = 0; k < 3; ++k) jobs.push_back(key_job(bank_instruments()[2], k));  // Kanoon
+  for (int k = 0; k < 2; ++k) jobs.push_back(key_job(bank_instruments()[3], k));  // Aud
+  const BankSettings settings{dir.string(), kGeneralMidiSoundfont, 48000, 2, "bank.stamp"};
+  const std::string stamp = (dir / "bank.stamp").string();
+  auto bytes = [&](const std::string& name) {
+    std::ifstream in(dir / (name + ".wav"), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  {
+    BankBuilder bank(settings, jobs);
+    ASSERT_TRUE(bank.run()) << bank.error();
+    EXPECT_EQ(bank.kept(), 0);
+  }
+  const std::string aud1 = bytes("Aud1");
+  {
+    BankBuilder bank(settings, jobs);
+    EXPECT_TRUE(bank.up_to_date());
+    ASSERT_TRUE(bank.run());
+    EXPECT_EQ(bank.kept(), 5);
+  }
+  // A damaged file of the same size: a start still finds the bank there;
+  // a run finds it out and renders its instrument, the same as before.
+  {
+    std::fstream f(dir / "Aud1.wav", std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(20000);
+    f.put('U');
+  }
+  {
+    BankBuilder bank(settings, jobs);
+    EXPECT_TRUE(bank.up_to_date());
+    ASSERT_TRUE(bank.run());
+    EXPECT_EQ(bank.kept(), 3);
+    EXPECT_TRUE(bank.rendered_again().empty());
+    EXPECT_EQ(bytes("Aud1"), aud1);
+  }
+  // A record the render does not give: rendered once more, and what the
+  // renders agree on is recorded.
+  BankManifest m;
+  ASSERT_TRUE(read_manifest(stamp, &m));
+  const FileRecord real = m.files["Kanoon0"];
+  m.files["Kanoon0"].crc ^= 1;
+  ASSERT_TRUE(write_manifest(stamp, m));
+  {
+    BankBuilder bank(settings, jobs);
+    ASSERT_TRUE(bank.run());
+    EXPECT_EQ(bank.kept(), 2);
+    EXPECT_EQ(bank.rendered_again(), std::vector<std::string>{"Kanoon"});
+    ASSERT_TRUE(read_manifest(stamp, &m));
+    EXPECT_EQ(m.files["Kanoon0"], real);
+  }
+  // A stamp file that is not a record renders everything.
+  {
+    std::ofstream(stamp) << m.stamp << "\nKanoon0 twelve\n";
+    BankBuilder bank(settings, jobs);
+    EXPECT_FALSE(bank.up_to_date());
+    ASSERT_TRUE(bank.run());
+    EXPECT_EQ(bank.kept(), 0);
+    EXPECT_TRUE(bank.up_to_date());
+  }
+  fs::remove_all(dir);
 }
 
 TEST(BankRender, CancelledRenderLeavesNoStamp) {
