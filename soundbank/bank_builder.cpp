@@ -13,6 +13,7 @@
 #include "soundbank/bank_manifest.h"
 #include "soundbank/bowed_string.h"
 #include "soundbank/instrument_bank.h"
+#include "soundbank/level_matching.h"
 #include "soundbank/pitch_estimate.h"
 #include "soundbank/plucked_string.h"
 #include "soundbank/sound_shaping.h"
@@ -26,7 +27,7 @@ namespace {
 
 // Bump when the rendering or shaping code changes what it makes (a new
 // FluidSynth changes the stamp by itself).
-constexpr const char* kRendererVersion = "soundbank 4";
+constexpr const char* kRendererVersion = "soundbank 5";
 
 // Seconds of a one-shot rendered to tune it: its measured stretch and the
 // closing fade of a render cut short stay apart.
@@ -62,7 +63,9 @@ bool shape(const RenderJob& job, const std::vector<float>& stereo, int rate,
   equalise(&audio, ch, rate, job.voicing);
   switch (job.shape) {
     case Shape::kRingOut:
-      *out = ring_out(audio, ch, rate, job.length);
+      // Ten decibels more than a one-shot keeps, for the decay matching to
+      // draw on; the group ends each at kRingOutFloorDb.
+      *out = ring_out(audio, ch, rate, job.length, kRingOutFloorDb - 10);
       break;
     case Shape::kAsIs:
       *out = as_is(audio, ch, rate, 0.4);
@@ -117,47 +120,6 @@ bool render_job(FluidRenderer& renderer, const RenderJob& job, Sample* out,
   if (probe && !render(seconds)) return false;
   if (left) *left = e;
   return true;
-}
-
-void match_levels(const std::vector<RenderJob>& jobs, std::vector<Sample>& samples, int rate) {
-  std::map<std::string, std::vector<size_t>> groups;
-  for (size_t i = 0; i < jobs.size() && i < samples.size(); ++i)
-    groups[jobs[i].group].push_back(i);
-  for (const auto& [group, members] : groups) {
-    std::vector<double> level;
-    for (size_t i : members) level.push_back(sound_loudness_db(samples[i], rate));
-    // The keys of an instrument follow a straight line over its notes (the
-    // soundfont's zones jump), tilted at most 0.2 dB a semitone.
-    std::vector<double> want(members.size(), 0.0);
-    bool keys = members.size() > 2;
-    for (size_t i : members) keys = keys && jobs[i].tune_note >= 0;
-    if (keys) {
-      double sn = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
-      for (size_t m = 0; m < members.size(); ++m) {
-        double x = jobs[members[m]].tune_note, y = level[m];
-        sn += 1; sx += x; sy += y; sxx += x * x; sxy += x * y;
-      }
-      double den = sn * sxx - sx * sx;
-      double slope = den > 0 ? std::clamp((sn * sxy - sx * sy) / den, -0.2, 0.2) : 0.0;
-      for (size_t m = 0; m < members.size(); ++m)
-        want[m] = slope * (jobs[members[m]].tune_note - sx / sn) - level[m];
-    }
-    // The group as a whole on its target.
-    double power = 0;
-    for (size_t m = 0; m < members.size(); ++m) power += std::pow(10.0, (level[m] + want[m]) / 10);
-    power /= members.size();
-    if (power <= 0) continue;
-    double offset = jobs[members[0]].loudness_db - 10 * std::log10(power);
-    // One gain for the whole group when a sound would clip.
-    double room = 1;
-    for (size_t m = 0; m < members.size(); ++m) {
-      double g = std::pow(10.0, (want[m] + offset) / 20);
-      float p = peak(samples[members[m]]);
-      if (p * g > 0.97) room = std::min(room, 0.97 / (p * g));
-    }
-    for (size_t m = 0; m < members.size(); ++m)
-      scale(&samples[members[m]], room * std::pow(10.0, (want[m] + offset) / 20));
-  }
 }
 
 std::string bank_stamp(const std::vector<RenderJob>& jobs, const std::string& soundfont) {
@@ -345,6 +307,7 @@ bool BankBuilder::render_all() {
         jobs.push_back(jobs_[i]);
         group.push_back(std::move(samples[i]));
       }
+      match_decays(jobs, group, settings_.rate);
       match_levels(jobs, group, settings_.rate);
       std::vector<FileRecord> made(jobs.size());
       bool differs = false;

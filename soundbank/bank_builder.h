@@ -22,6 +22,7 @@
 
 #include "platform/audio/sample.h"
 #include "soundbank/fluid_renderer.h"
+#include "soundbank/level_matching.h"
 #include "soundbank/render_job.h"
 #include "soundbank/sound_measure.h"
 
@@ -44,12 +45,6 @@ struct BankSettings {
 // `left` (optional) gets the tuning error left, when it has a note.
 bool render_job(FluidRenderer& renderer, const RenderJob& job, Sample* out,
                 std::string* error, PitchError* left = nullptr);
-
-// Brings every group of `jobs` to its target loudness (samples[i] belongs to
-// jobs[i]), the keys of an instrument evened out against each other, every
-// sound's peak under full scale.
-void match_levels(const std::vector<RenderJob>& jobs, std::vector<Sample>& samples,
-                  int rate = 48000);
 
 // The stamp of a table: changes whenever a render would.
 std::string bank_stamp(const std::vector<RenderJob>& jobs, const std::string& soundfont);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "soundbank/bowed_string.h"
 #include "soundbank/fluid_renderer.h"
 #include "soundbank/pitch_estimate.h"
 #include "soundbank/plucked_string.h"
@@ -77,6 +78,14 @@ RenderJob key_job(const BankInstrument& in, int key) {
     job.length = 2.4;
     for (int i = 0; i * stroke < job.length; ++i)
       job.notes.push_back({i * stroke, stroke * 0.9, 0, note, i % 2 ? 84 : 100});
+  } else if (in.synth == Synth::kBowedString) {
+    // The loop is one bow cycle, in which the model's movements repeat;
+    // long enough a render for the loop to start past the vibrato's onset.
+    job.shape = Shape::kSustain;
+    job.flatten = false;
+    job.pattern = bow_cycle(midi_hz(note));
+    job.length = 3.6;
+    job.notes.push_back({0, job.length, 0, note, 100});
   } else if (in.sustained) {
     job.shape = Shape::kSustain;
     job.length = 2.6;
