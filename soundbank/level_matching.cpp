@@ -102,17 +102,19 @@ void match_decays(const std::vector<RenderJob>& jobs, std::vector<Sample>& sampl
           correction[m][j] = last[m] * in * in * (3 - 2 * in);
         }
       }
-      // The correction, linear between the points, as a gain.
+      // The correction as a gain, linear between the points.
       for (size_t m = 0; m < members.size(); ++m) {
         Sample& s = samples[members[m]];
+        std::vector<double> gain(points);
+        for (size_t j = 0; j < points; ++j) gain[j] = std::pow(10.0, correction[m][j] / 20);
         for (int64_t f = 0; f < s.frames(); ++f) {
           const double pos = static_cast<double>(f) / rate / kDecayStep;
           const size_t j = std::min(points - 1, static_cast<size_t>(pos));
           const double frac = std::min(1.0, pos - static_cast<double>(j));
-          const double db = j + 1 < points ? correction[m][j] * (1 - frac) + correction[m][j + 1] * frac
-                                           : correction[m][j];
-          const float g = static_cast<float>(std::pow(10.0, db / 20));
-          for (int c = 0; c < s.channels; ++c) s.data[static_cast<size_t>(f * s.channels + c)] *= g;
+          const double g = j + 1 < points ? gain[j] * (1 - frac) + gain[j + 1] * frac : gain[j];
+          if (g == 1) continue;
+          for (int c = 0; c < s.channels; ++c)
+            s.data[static_cast<size_t>(f * s.channels + c)] *= static_cast<float>(g);
         }
       }
     }

@@ -39,8 +39,8 @@ const Voicing& voicing(int kind) {
                            {{118, 6, 0.9}, {262, 5, 0.5}, {540, 4, 0.25}}, 0.55, 2600, 0, 0};
   // Gut or nylon strings plucked with a plectrum (risha) on the fingers:
   // bright, the upper courses too, a clear click.
-  static const Voicing qanoon{3, 1.2, 4, 2.4, 0.25, 1, 0.11, 0.45, 0.8,
-                              {{190, 5, 0.45}, {420, 4, 0.3}, {950, 3, 0.2}}, 0.8, 6000, 6, 1000};
+  static const Voicing qanoon{3, 1.2, 5, 3, 0.25, 1, 0.11, 0.45, 0.8,
+                              {{190, 5, 0.45}, {420, 4, 0.3}, {950, 3, 0.2}}, 0.8, 6000, 8, 700};
   // Metal strings: bright (little loop damping), long ringing, plucked
   // nearer the bridge with a hard plectrum; a small, thin-topped body.
   static const Voicing buzuq{2, 2.4, 7, 4, 0.06, 1, 0.09, 0.6, 0,

@@ -18,6 +18,8 @@
 #include "soundbank/bank_manifest.h"
 #include "soundbank/bank_builder.h"
 #include "tools/soundbank/bank_report.h"
+#include "tools/soundbank/reference_voices.h"
+#include "tools/soundbank/voice_measure.h"
 #include "soundbank/instrument_bank.h"
 #include "soundbank/sound_measure.h"
 #include "soundbank/sound_shaping.h"
@@ -180,6 +182,98 @@ TEST_F(Bank, InstrumentsAreEquallyLoud) {
   for (const auto& s : report_->sounds) level[s.group] += std::pow(10.0, s.loudness_db / 10) / 25;
   for (auto& [prefix, power] : level) power = 10 * std::log10(power);
   for (const auto& [prefix, db] : level) EXPECT_NEAR(db, level["Piano"], 1.0) << prefix;
+}
+
+// The instruments against each other, by the attack and the second after
+// it and by the first 1.5 s as held: a quickly dying set and a held one
+// are as loud by either.
+TEST_F(Bank, InstrumentsWithinADecibelByBothMeasures) {
+  ASSERT_TRUE(ok_);
+  EXPECT_LE(report_->level_spread_db, kSetLevelLimitDb);
+  EXPECT_LE(report_->held_spread_db, kSetLevelLimitDb);
+}
+
+// A sampled struck or plucked instrument decays alike across its
+// soundfont's zones: at 1 s and at 2 s each key is within 1.5 dB of the
+// key a semitone below.
+TEST_F(Bank, DecaysMatchAcrossZones) {
+  ASSERT_TRUE(ok_);
+  int measured = 0;
+  for (const auto& s : report_->sounds) {
+    if (s.decay1_db <= -200) continue;
+    ++measured;
+    EXPECT_LE(s.decay_step_db, kDecayStepLimitDb)
+        << s.name << ": " << s.decay1_db << " dB at 1 s, " << s.decay2_db << " dB at 2 s";
+  }
+  EXPECT_EQ(measured, 50);  // the piano's and the guitar's keys
+}
+
+// The modelled voices beside the sampled strings of their families, on the
+// same notes, from the soundfonts of recorded notes. The Rababa moves in
+// pitch, spectrum and noise as a sampled bowed string does, with a vibrato
+// of 5 to 6 Hz that comes in after the attack and no partial lost to the
+// bow. The Kanoon's and the bazaq's upper keys are no duller than the
+// sampled plucks' and their attacks are as noisy as the cleanest of those.
+TEST_F(Bank, ModelledVoicesLiveBesideSampledOnes) {
+  ASSERT_TRUE(ok_);
+  FluidRenderer renderer(48000);
+  std::string error;
+  ASSERT_TRUE(renderer.load(kGeneralMidiSoundfont, &error)) << error;
+  struct Range {
+    double lo = 1e9, hi = -1e9;
+    void add(double v) { lo = std::min(lo, v), hi = std::max(hi, v); }
+  };
+  auto instrument = [](const std::string& prefix) {
+    for (const auto& in : bank_instruments())
+      if (prefix == in.prefix) return in;
+    return bank_instruments()[0];
+  };
+  const double held = 2.5;
+  const int keys[] = {0, 7, 14};
+
+  const BankInstrument rababa = instrument("Rababa");
+  Range sd, hnr, centroid, gap;
+  for (const ReferenceFont& f : recorded_fonts())
+    for (const ReferenceVoice& v : bowed_references())
+      for (int k : keys) {
+        const int note = key_note(rababa, k);
+        const VoiceMeasure m = measure_voice(render_reference(renderer, f, v, note, true, held), 48000,
+                                             midi_hz(note), true);
+        sd.add(m.pitch_sd_cents), hnr.add(m.hnr_db), centroid.add(m.centroid_spread), gap.add(m.deepest_gap_db);
+      }
+  for (int k : keys) {
+    const int note = key_note(rababa, k);
+    const VoiceMeasure m = measure_voice(as_played(load("Rababa" + std::to_string(k)), held), 48000, midi_hz(note), true);
+    const std::string name = "Rababa" + std::to_string(k);
+    EXPECT_GE(m.pitch_sd_cents, sd.lo) << name;
+    EXPECT_LE(m.pitch_sd_cents, sd.hi) << name;
+    EXPECT_GE(m.hnr_db, hnr.lo) << name;
+    EXPECT_LE(m.hnr_db, hnr.hi) << name;
+    EXPECT_GE(m.centroid_spread, centroid.lo) << name;
+    EXPECT_LE(m.deepest_gap_db, gap.hi) << name << ": partial " << m.deepest_gap_partial;
+    EXPECT_GE(m.vibrato_hz, 5.0) << name;
+    EXPECT_LE(m.vibrato_hz, 6.0) << name;
+    EXPECT_GE(m.vibrato_onset_s, 0.2) << name;
+    EXPECT_LE(m.vibrato_onset_s, 0.6) << name;
+  }
+
+  for (const char* prefix : {"Kanoon", "Santoor"}) {
+    const BankInstrument in = instrument(prefix);
+    for (int k : {7, 14}) {
+      const int note = key_note(in, k);
+      Range slope, attack;
+      for (const ReferenceFont& f : recorded_fonts())
+        for (const ReferenceVoice& v : plucked_references()) {
+          const VoiceMeasure m = measure_voice(render_reference(renderer, f, v, note, false, held), 48000,
+                                               midi_hz(note), false);
+          slope.add(m.slope_db_per_octave), attack.add(m.attack_hnr_db);
+        }
+      const std::string name = prefix + std::to_string(k);
+      const VoiceMeasure m = measure_voice(as_played(load(name), held), 48000, midi_hz(note), false);
+      EXPECT_GE(m.slope_db_per_octave, slope.lo) << name;
+      EXPECT_LE(m.attack_hnr_db, attack.hi) << name;
+    }
+  }
 }
 
 TEST_F(Bank, CacheIsStampedAndLoads) {

@@ -21,6 +21,7 @@
 #include "soundbank/pitch_estimate.h"
 #include "soundbank/sound_measure.h"
 #include "soundbank/sound_shaping.h"
+#include "tools/soundbank/reference_voices.h"
 #include "tools/soundbank/voice_measure.h"
 
 namespace fs = std::filesystem;
@@ -28,6 +29,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr double kHeldSeconds = 2.5;
+constexpr int kKeys[] = {0, 7, 14};
 
 void header(const char* title) {
   std::printf("\n%s\n%-26s %4s %7s %6s %6s %6s %6s %7s %7s %9s %7s\n", title, "voice", "note",
@@ -55,36 +57,23 @@ void bank_voice(const std::string& dir, const mk::BankInstrument& in, int key, i
   row("bank " + name, note, mk::measure_voice(mono, rate, mk::midi_hz(note), in.sustained));
 }
 
-// A General MIDI voice of a soundfont on one note, held or left to ring.
-void reference(mk::FluidRenderer& renderer, const char* soundfont, const char* font_name,
-               int program, const char* voice, int note, bool held, int rate) {
-  if (!fs::is_regular_file(soundfont)) return;
-  mk::RenderJob job;
-  job.programs[0] = program;
-  job.soundfont = soundfont;
-  job.shape = held ? mk::Shape::kSustain : mk::Shape::kRingOut;
-  job.notes.push_back({0, kHeldSeconds, 0, note, 100});
-  std::vector<float> stereo;
-  if (!renderer.render(job, kHeldSeconds + 0.2, 0, &stereo)) return;
-  std::vector<float> mono = mk::mono_mix(stereo, 2);
-  const int64_t start = std::max<int64_t>(0, mk::onset_frame(mono) - rate / 1000);
-  mono.erase(mono.begin(), mono.begin() + start);
-  mono.resize(static_cast<size_t>(kHeldSeconds * rate), 0.0f);
-  row(std::string(font_name) + " " + voice, note, mk::measure_voice(mono, rate, mk::midi_hz(note), held));
-}
-
-struct Font {
-  const char* file;
-  const char* name;
-};
-const Font kFonts[] = {{mk::kGeneralMidiSoundfont, "FluidR3"},
-                       {mk::kMuseScoreSoundfont, "MuseScore"},
-                       {mk::kTimGm6mbSoundfont, "TimGM6mb"}};
-
 const mk::BankInstrument* instrument(const char* prefix) {
   for (const auto& in : mk::bank_instruments())
     if (std::string(in.prefix) == prefix) return &in;
   return nullptr;
+}
+
+// The voices of every installed soundfont on the keys of `beside`.
+void references(mk::FluidRenderer& renderer, const std::vector<mk::ReferenceVoice>& voices,
+                const char* beside, bool held, int rate) {
+  for (const mk::ReferenceFont& f : mk::reference_fonts())
+    for (const mk::ReferenceVoice& v : voices)
+      for (int k : kKeys) {
+        const int note = mk::key_note(*instrument(beside), k);
+        const auto mono = mk::render_reference(renderer, f, v, note, held, kHeldSeconds);
+        if (!mono.empty())
+          row(std::string(f.name) + " " + v.name, note, mk::measure_voice(mono, rate, mk::midi_hz(note), held));
+      }
 }
 
 }  // namespace
@@ -108,26 +97,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
-  const int keys[] = {0, 7, 14};
-
   header("Bowed strings (sd c: pitch spread; vib: strongest movement 3-9 Hz, its depth and onset)");
   for (const char* prefix : {"Rababa", "Violin", "Mzmar"})
-    for (int k : keys) bank_voice(dir, *instrument(prefix), k, rate);
-  const struct { int program; const char* name; } bowed[] = {{40, "violin"}, {41, "viola"}, {42, "cello"}, {110, "fiddle"}};
-  for (const Font& f : kFonts)
-    for (const auto& b : bowed)
-      for (int k : keys)
-        reference(renderer, f.file, f.name, b.program, b.name, mk::key_note(*instrument("Rababa"), k), true, rate);
+    for (int k : kKeys) bank_voice(dir, *instrument(prefix), k, rate);
+  references(renderer, mk::bowed_references(), "Rababa", true, rate);
 
-  header("Plucked strings (dB/oct: slope of partials 1-8 at 50-250 ms; att HNR: the first 40 ms)");
+  header("Plucked strings (dB/oct: slope of partials 1-8 at 50-250 ms; att HNR: around the attack)");
   for (const char* prefix : {"Kanoon", "Santoor", "Aud"})
-    for (int k : keys) bank_voice(dir, *instrument(prefix), k, rate);
-  const struct { int program; const char* name; } plucked[] = {
-      {46, "harp"}, {107, "koto"}, {104, "sitar"}, {105, "banjo"}, {106, "shamisen"},
-      {15, "dulcimer"}, {24, "nylon guitar"}, {25, "steel guitar"}};
-  for (const Font& f : kFonts)
-    for (const auto& p : plucked)
-      for (int k : keys)
-        reference(renderer, f.file, f.name, p.program, p.name, mk::key_note(*instrument("Kanoon"), k), false, rate);
+    for (int k : kKeys) bank_voice(dir, *instrument(prefix), k, rate);
+  references(renderer, mk::plucked_references(), "Kanoon", false, rate);
   return 0;
 }
