@@ -15,9 +15,9 @@ namespace {
 // Where everything sits, in the 1280 x 720 layout.
 namespace lay {
 constexpr Rect kTitle{0, 14, 1280, 64};
-constexpr int kRows = 6;  // systems shown a page
-constexpr Rect row(int i) { return {700, 96 + 62.0 * i, 540, 54}; }
-constexpr Rect kMore{700, 96 + 62.0 * kRows, 540, 40};
+constexpr int kRows = 8;  // systems shown a page
+constexpr Rect row(int i) { return {700, 96 + 52.0 * i, 540, 46}; }
+constexpr Rect kMore{700, 96 + 52.0 * kRows, 540, 36};
 constexpr Rect kSource{40, 96, 620, 290};
 constexpr Rect kCellCaption{40, 398, 1196, 30};
 constexpr Rect cell(int c) { return {40 + 100.0 * c, 430, 96, 120}; }
@@ -223,8 +223,8 @@ void intonation_button::released_on(int, const TouchPoint&) {
   switch (action_) {
     case cents_down:
     case cents_up: {
-      // Whole cents: a step lands on the next whole value.
-      const double next = action_ == cents_up ? std::floor(now) + 1 : std::ceil(now) - 1;
+      // One cent a step, keeping any fraction a system or a file gave.
+      const double next = now + (action_ == cents_up ? 1 : -1);
       set_class_cents(app, c, std::clamp(next, kMinCents, kMaxCents), natural);
       break;
     }
@@ -233,8 +233,8 @@ void intonation_button::released_on(int, const TouchPoint&) {
       break;
     case reference_down:
     case reference_up:
-      set_reference(app, std::clamp(std::round(app.intonation.reference) + (action_ == reference_up ? 1 : -1),
-                                    kMinReference, kMaxReference));
+      set_reference(app, std::clamp(app.intonation.reference + (action_ == reference_up ? 1 : -1), kMinReference,
+                                    kMaxReference));
       break;
     case save:
       dialog_ = app.pf.dialogs.text_input(said(app, "ادخل اسم ملف الضبط", "Enter a name for the tuning file"),

@@ -22,7 +22,7 @@ class IntonationScreenTest : public test::AppTest {
     tap(1100, 655);  // the picker's intonation button
     ASSERT_EQ(app().screen(), kIntonationScreen);
   }
-  void tap_row(int i) { tap(900, static_cast<float>(96 + 62 * i + 27)); }
+  void tap_row(int i) { tap(900, static_cast<float>(96 + 52 * i + 23)); }
   // The lower value of a class's cell is its lowered form, the upper one its natural.
   void tap_cell(int c, bool natural = false) { tap(static_cast<float>(40 + 100 * c + 48), natural ? 484 : 528); }
 };
@@ -33,17 +33,17 @@ TEST_F(IntonationScreenTest, ChoosesStepsResetsAndGoesBack) {
   const double aeu = app().intonation.lowered_cents(11);
   tap_cell(11);  // B
   tap(230, 588);  // +1
-  EXPECT_EQ(app().intonation.lowered_cents(11), std::floor(aeu) + 1) << "the step lands on whole cents";
+  EXPECT_DOUBLE_EQ(app().intonation.lowered_cents(11), aeu + 1) << "the step keeps the fraction";
   tap(100, 588);  // -1
   tap(100, 588);
-  EXPECT_EQ(app().intonation.lowered_cents(11), std::floor(aeu) - 1);
+  EXPECT_DOUBLE_EQ(app().intonation.lowered_cents(11), aeu - 1);
   EXPECT_EQ(app().intonation.lowered_cents(4), aeu) << "only the selected class moves";
   // The natural of G, from its Pythagorean place.
   const double g = app().intonation.natural_cents(7);
   tap_cell(7, true);
   tap(230, 588);
-  EXPECT_EQ(app().intonation.natural_cents(7), std::floor(g) + 1);
-  EXPECT_EQ(app().intonation.lowered_cents(11), std::floor(aeu) - 1) << "the other form stays";
+  EXPECT_DOUBLE_EQ(app().intonation.natural_cents(7), g + 1);
+  EXPECT_DOUBLE_EQ(app().intonation.lowered_cents(11), aeu - 1) << "the other form stays";
   tap(410, 588);  // reset: both forms
   EXPECT_EQ(app().intonation.lowered_cents(11), aeu);
   EXPECT_EQ(app().intonation.natural_cents(7), g);
@@ -80,7 +80,7 @@ TEST_F(IntonationScreenTest, SavesScalaFilesThatAppearAsChoices) {
   app().goto_screen(screens::mkamat);
   frames(1);
   tap(1100, 655);
-  tap_row(4);
+  tap_row(6);
   EXPECT_EQ(app().intonation.system, "my rast");
   EXPECT_NEAR(app().intonation.lowered_cents(4), -2 * 1200.0 / 53, 1e-4);
 }
@@ -91,7 +91,7 @@ TEST_F(IntonationScreenTest, ABadTuningFileIsToldAndChangesNothing) {
   app().goto_screen(screens::mkamat);
   frames(1);
   tap(1100, 655);
-  tap_row(4);  // bad
+  tap_row(6);  // bad
   EXPECT_EQ(app().intonation.system, "24-EDO");
   ASSERT_EQ(host().dialogs.open().size(), 1u);
   EXPECT_NE(host().dialogs.open().back().text.find("line 3"), std::string::npos);
