@@ -3,9 +3,15 @@
 // Scala files, and tells of a tuning file it cannot use.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
+#include "platform/headless/draw.h"
 #include "tests/support/app_fixture.h"
+#include "text/bidi_text.h"
+#include "text/utf8.h"
 #include "tuning/intonation_choice.h"
 #include "tuning/intonation_screen.h"
 #include "tuning/tuning_systems.h"
@@ -60,6 +66,34 @@ TEST_F(IntonationScreenTest, ChoosesStepsResetsAndGoesBack) {
 
   tap(120, 665);  // back
   EXPECT_EQ(app().screen(), screens::mkamat);
+}
+
+TEST_F(IntonationScreenTest, ArabicTextsWithNumbersReadRightToLeft) {
+  std::vector<std::string> texts;
+  auto drawn = [&] {
+    texts.clear();
+    for (const auto& item : host().draw.last_frame())
+      if (item.kind == headless::DrawItem::Kind::text) texts.push_back(item.name);
+  };
+  auto shown = [&](const std::string& t) { return std::find(texts.begin(), texts.end(), t) != texts.end(); };
+  tap_row(1);  // 53-comma
+  frames(1);
+  drawn();
+  // The source in Arabic, broken into lines in reading order, each laid out.
+  const TuningSystem* s = find_system("53-comma");
+  ASSERT_NE(s, nullptr);
+  const std::vector<std::string> lines = bidi_lines(s->source_arabic, 64);
+  ASSERT_GT(lines.size(), 1u);
+  for (const std::string& line : lines) EXPECT_TRUE(shown(line)) << line;
+  EXPECT_FALSE(shown(s->source)) << "not the English";
+  // The picker's label: "الضبط: 53 كوما" with the number after the colon.
+  tap(120, 665);  // back to the picker
+  frames(1);
+  drawn();
+  const std::string label = bidi_display("الضبط: " + isolate("53 كوما"));
+  EXPECT_TRUE(shown(label));
+  const std::u32string visual = utf8_decode(label);
+  EXPECT_LT(visual.find(U"53"), visual.find(U':')) << "drawn left of the colon, read after it";
 }
 
 TEST_F(IntonationScreenTest, SavesScalaFilesThatAppearAsChoices) {
