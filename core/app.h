@@ -2,8 +2,10 @@
 // it runs on. No global state: a test builds as many apps as it wants.
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "core/app_hooks.h"
 #include "core/app_state.h"
 #include "platform/platform.h"
 #include "platform/runtime.h"
@@ -45,6 +47,8 @@ class App : public AppState {
   class NoteOut* note_out = nullptr;
   // Exports songs off the frame loop (the desktop app's); may be null.
   class ExportService* exporter = nullptr;
+  // What the base tells the areas above it (set by the constructor).
+  std::unique_ptr<AppHooks> hooks;
 
   Sound& sound() { return pf.sound; }
   Storage& storage() { return pf.storage; }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "export/offline_song.h"
-#include "tuning/intonation.h"
+#include "core/intonation.h"
 
 namespace mk {
 

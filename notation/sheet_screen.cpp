@@ -5,12 +5,13 @@
 #include <filesystem>
 #include <string>
 
+#include "core/key_labels.h"
 #include "core/keyboard.h"
 #include "core/layout.h"
-#include "core/main_screen.h"
 #include "core/navigation.h"
 #include "core/state_line.h"
 #include "performance/player.h"
+#include "rhythm/rhythm_playback.h"
 #include "tuning/main_controls.h"
 #include "tuning/quarter_tone_toggles.h"
 

@@ -2,7 +2,6 @@
 
 #include "core/layout.h"
 #include "core/settings.h"
-#include "performance/player.h"
 #include "rhythm/rhythm_catalogue.h"
 #include "rhythm/rhythm_playback.h"
 
@@ -61,7 +60,7 @@ void ekaat_o::touch_pressed(int, const TouchPoint& p) {
   }
 }
 
-void ekaat_o::step() { background_player_step(app); }
+void ekaat_o::step() { app.hooks->carry_playback_on(app); }
 
 void ekaat_o::draw() {
   Draw& d = app.draw();

@@ -2,9 +2,10 @@
 
 #include <cmath>
 
+#include "core/key_pitch.h"
 #include "core/settings.h"
 #include "platform/ini.h"
-#include "tuning/key_pitch.h"
+#include "tuning/key_tuning.h"
 #include "tuning/scala.h"
 #include "tuning/tuning_systems.h"
 

@@ -1,6 +1,6 @@
 #include "tuning/main_controls.h"
 
-#include "tuning/key_pitch.h"
+#include "tuning/key_tuning.h"
 #include "tuning/quarter_tone_toggles.h"
 #include "tuning/tuning.h"
 #include "core/layout.h"

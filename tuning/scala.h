@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tuning/intonation.h"
+#include "core/intonation.h"
 
 namespace mk {
 

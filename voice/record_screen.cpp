@@ -2,15 +2,16 @@
 
 #include <memory>
 
+#include "core/key_labels.h"
 #include "core/keyboard.h"
 #include "core/layout.h"
-#include "core/main_screen.h"
 #include "core/navigation.h"
 #include "performance/player.h"
 #include "performance/progress_bar.h"
 #include "platform/ini.h"
 #include "rhythm/rhythm_playback.h"
 #include "text/arabic_shaping.h"
+#include "text/utf8.h"
 #include "tuning/main_controls.h"
 #include "tuning/quarter_tone_toggles.h"
 #include "voice/voice_service.h"
@@ -24,13 +25,6 @@ constexpr const char* kNamePrompt = "أدخل اسم الاغنية";
 
 bool inside(const Rect& r, const TouchPoint& p) {
   return p.x >= r.x && p.x < r.right() && p.y >= r.y && p.y < r.bottom();
-}
-
-// Cuts a UTF-8 text to at most n bytes without splitting a character.
-std::string cut_utf8(std::string_view s, size_t n) {
-  if (s.size() <= n) return std::string(s);
-  while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
-  return std::string(s.substr(0, n));
 }
 
 // The middle line of the text window and the distance to its neighbours.
@@ -59,7 +53,7 @@ std::vector<std::string> sung_text_lines(std::string_view body, size_t max_lines
     size_t end = body.find('\n', start);
     std::string_view line = body.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(cut_utf8(line, max_bytes));
+    lines.push_back(std::string(utf8_prefix(line, max_bytes)));
     if (end == std::string_view::npos) break;
     start = end + 1;
   }

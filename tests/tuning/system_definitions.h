@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "tuning/intonation.h"
+#include "core/intonation.h"
 
 namespace mk::test {
 
