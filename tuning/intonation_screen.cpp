@@ -42,8 +42,8 @@ std::string pick(const App& app, const char* ar, const char* en) {
 }
 
 // Code points a line of the source holds at scale 0.8: the box's width over
-// an average glyph (about half the 24-unit base size).
-size_t chars_per_line(double width, float scale) { return static_cast<size_t>(width / (24 * 0.5 * scale)); }
+// a wide average glyph (0.55 of the 24-unit base size).
+size_t chars_per_line(double width, float scale) { return static_cast<size_t>(width / (24 * 0.55 * scale)); }
 
 void box(App& app, const Rect& r, Color fill, const std::string& label, float scale = 1) {
   Draw& d = app.draw();

@@ -82,7 +82,7 @@ TEST_F(IntonationScreenTest, ArabicTextsWithNumbersReadRightToLeft) {
   // The source in Arabic, broken into lines in reading order, each laid out.
   const TuningSystem* s = find_system("53-comma");
   ASSERT_NE(s, nullptr);
-  const std::vector<std::string> lines = bidi_lines(s->source_arabic, 64);
+  const std::vector<std::string> lines = bidi_lines(s->source_arabic, 58);
   ASSERT_GT(lines.size(), 1u);
   for (const std::string& line : lines) EXPECT_TRUE(shown(line)) << line;
   EXPECT_FALSE(shown(s->source)) << "not the English";
