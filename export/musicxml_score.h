@@ -18,6 +18,10 @@ inline constexpr int kDivisionsPerQuarter = 4;
 inline constexpr int kBarDivisions = 4 * kDivisionsPerQuarter;
 // The tempo when the song tells none: a quarter note is 500 ms.
 inline constexpr double kDefaultBpm = 120;
+// The longest song written as sheet music: four hours are 7200 bars at 120
+// bpm, far past any performance, and they bound the score a song file whose
+// length is a wild number would ask for.
+inline constexpr double kMaxScoreMs = 4 * 3600 * 1000.0;
 
 // A written pitch: step "C".."B", alteration in semitones (-0.5 a quarter
 // tone flat), the octave of scientific pitch (C4 middle C) and the

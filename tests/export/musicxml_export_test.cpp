@@ -159,6 +159,11 @@ TEST_F(MusicXmlExport, TheHeaderAndALegacySongsTitle) {
   ASSERT_TRUE(mid);
   EXPECT_NE(mid->find("Title: Old tune"), std::string::npos);
   EXPECT_EQ(mid->find("Title: none"), std::string::npos);
+  // Nor for a song whose length is beyond any performance.
+  auto endless = write_song("endless", {{0, 100, 300}}, "Piano", "none", {}, 1e9);
+  EXPECT_FALSE(export_song(endless, dir_ / "e.musicxml", settings_, error));
+  EXPECT_NE(error.find("too long for sheet music"), std::string::npos) << error;
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "e.musicxml"));
   // Nothing is written for a song that is not there.
   EXPECT_FALSE(export_song(dir_ / "missing.ini", dir_ / "m.musicxml", settings_, error));
   EXPECT_FALSE(std::filesystem::exists(dir_ / "m.musicxml"));
