@@ -79,12 +79,6 @@ std::string pitch_cents(std::string_view w, double& cents) {
   return "";
 }
 
-// Into (-600, 600].
-double around_zero(double cents) {
-  cents -= 1200 * std::floor(cents / 1200);
-  return cents > 600 ? cents - 1200 : cents;
-}
-
 std::string cents_text(double c) {
   char buf[48];
   std::snprintf(buf, sizeof buf, "%.6f", c);
