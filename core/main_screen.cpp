@@ -37,10 +37,6 @@ double track_height(double y) {
   return std::clamp((ms::kHandleTopMin - y) / (ms::kHandleTopMin - ms::kHandleTopMax), 0.0, 1.0);
 }
 
-bool inside(const Rect& r, const TouchPoint& p) {
-  return p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h;
-}
-
 void centred_text(Draw& d, const std::string& text, const Rect& r, float scale, Color c,
                   HAlign h = HAlign::center) {
   TextStyle ts;
@@ -141,7 +137,7 @@ bool main_draw::press_slider(int touch, const TouchPoint& p) {
 
 bool main_draw::press_rhythm_slot(const TouchPoint& p) {
   for (int i = 0; i < 4; ++i) {
-    if (!inside(ms::rhythm_slot(i), p)) continue;
+    if (!ms::rhythm_slot(i).contains(p.x, p.y)) continue;
     if (rhythm_hl_ == i) {
       stop_rhythm(app);
       rhythm_hl_ = kNone;
@@ -155,7 +151,7 @@ bool main_draw::press_rhythm_slot(const TouchPoint& p) {
 
 bool main_draw::press_instrument_slot(const TouchPoint& p) {
   for (int i = 0; i < 4; ++i) {
-    if (!inside(ms::instrument_slot(i), p)) continue;
+    if (!ms::instrument_slot(i).contains(p.x, p.y)) continue;
     if (i == main_hl_ || i == second_hl_) return true;
     if (select_instrument(app, app.sel_tone[static_cast<size_t>(i)], false)) {
       main_hl_ = i;

@@ -23,10 +23,6 @@ namespace L = layout::sheet;
 
 constexpr Color kText{245, 240, 225, 255};
 
-bool inside(const TouchPoint& p, const Rect& r) {
-  return p.x >= r.x && p.x <= r.right() && p.y >= r.y && p.y <= r.bottom();
-}
-
 double clamp_speed(double v) {
   if (!std::isfinite(v)) return 5;
   return std::clamp(std::round(v), V::kSpeedMin, V::kSpeedMax);
@@ -101,13 +97,13 @@ void main_draw_notat2::create() {
 }
 
 void main_draw_notat2::touch_pressed(int, const TouchPoint& p) {
-  if (inside(p, L::kSpeedUp)) {
+  if (L::kSpeedUp.contains(p.x, p.y)) {
     app.spednotat2 = clamp_speed(app.spednotat2 + 1);
-  } else if (inside(p, L::kSpeedDown)) {
+  } else if (L::kSpeedDown.contains(p.x, p.y)) {
     app.spednotat2 = clamp_speed(app.spednotat2 - 1);
-  } else if (inside(p, L::kPlay)) {
+  } else if (L::kPlay.contains(p.x, p.y)) {
     played = played == 1 ? 0 : 1;
-  } else if (inside(p, {L::kStop.x, L::kStop.y, L::kStop.w, L::kStop.h})) {
+  } else if (L::kStop.contains(p.x, p.y)) {
     played = 0;
     tttt = 0;
   }

@@ -178,6 +178,7 @@ void write_intonation_setting(App& app) {
       const double v = (natural ? in.user_natural : in.user_lowered)[static_cast<size_t>(c)];
       if (!std::isnan(v)) ini.write_real(kSection, hand_key(c, natural), v);
     }
+  save_settings(app, ini);
 }
 
 std::string export_scala(App& app, std::string_view name) {

@@ -23,10 +23,6 @@ namespace {
 constexpr int kBlinkFrames = 10;
 constexpr const char* kNamePrompt = "أدخل اسم الاغنية";
 
-bool inside(const Rect& r, const TouchPoint& p) {
-  return p.x >= r.x && p.x < r.right() && p.y >= r.y && p.y < r.bottom();
-}
-
 // The middle line of the text window and the distance to its neighbours.
 constexpr double kMiddleY = 200, kLineGap = 62;
 
@@ -96,12 +92,12 @@ void record_o::request_text() {
 
 void record_o::touch_pressed(int, const TouchPoint& p) {
   namespace v = layout::voice;
-  if (inside(v::kRecord, p)) record_button();
-  else if (inside(v::kPlay, p)) play_button();
-  else if (inside(v::kStop, p)) stop_button();
-  else if (inside(v::kSave, p)) save_button();
-  else if (inside(v::kTextUp, p)) --arr_index;
-  else if (inside(v::kTextDown, p)) ++arr_index;
+  if (v::kRecord.contains(p.x, p.y)) record_button();
+  else if (v::kPlay.contains(p.x, p.y)) play_button();
+  else if (v::kStop.contains(p.x, p.y)) stop_button();
+  else if (v::kSave.contains(p.x, p.y)) save_button();
+  else if (v::kTextUp.contains(p.x, p.y)) --arr_index;
+  else if (v::kTextDown.contains(p.x, p.y)) ++arr_index;
 }
 
 void record_o::record_button() {
