@@ -369,10 +369,15 @@ float SdlDraw::text_width(std::string_view utf8, float scale) {
 float SdlDraw::line_height(float scale) {
   int px = static_cast<int>(std::lround(kEmUnits * scale * xf_.s));
   int w = 0, h = 0;
-  // A Latin and an Arabic letter: lines of either script (the Arabic font is
-  // the taller) are spaced so that they do not overlap.
-  text_.measure("Ag\u0628\u0644", std::max(px, 1), 0, w, h);
+  text_.measure("Ag", std::max(px, 1), 0, w, h);
   return static_cast<float>(h) / xf_.s;
+}
+
+float SdlDraw::line_height(float scale, std::string_view sample) {
+  int px = static_cast<int>(std::lround(kEmUnits * scale * xf_.s));
+  int w = 0, h = 0;
+  text_.measure(sample, std::max(px, 1), 0, w, h);
+  return std::max(line_height(scale), static_cast<float>(h) / xf_.s);
 }
 
 void SdlDraw::set_clip(const Rect* r) {

@@ -104,7 +104,9 @@ TEST_F(MusicXmlExport, SongsReadBackToTheirPitchesAndOnsets) {
     const size_t plus = instruments.find('+');
     ASSERT_EQ(r.parts.size(), plus == std::string::npos ? 1u : 2u) << "a part per voice";
     EXPECT_EQ(r.parts[0].name, instruments.substr(0, plus));
-    if (plus != std::string::npos) EXPECT_EQ(r.parts[1].name, instruments.substr(plus + 1));
+    if (plus != std::string::npos) {
+      EXPECT_EQ(r.parts[1].name, instruments.substr(plus + 1));
+    }
     for (const ReadPart& p : r.parts) {
       ASSERT_EQ(p.notes.size(), s.notes.size()) << p.id;
       std::vector<bool> found(s.notes.size(), false);
@@ -117,7 +119,9 @@ TEST_F(MusicXmlExport, SongsReadBackToTheirPitchesAndOnsets) {
           if (found[i] || kKeyOfSemitone[pl.semitone] != t.key || pl.lowered != lowered) continue;
           if (std::fabs(n.onset * kDivisionMs - t.on) > kDivisionMs / 2) continue;
           found[i] = matched = true;
-          if (lowered) EXPECT_NE(n.accidental.find("quarter"), std::string::npos) << n.step << n.alter;
+          if (lowered) {
+            EXPECT_NE(n.accidental.find("quarter"), std::string::npos) << n.step << n.alter;
+          }
         }
         EXPECT_TRUE(matched) << p.id << " " << n.step << n.alter << n.octave << " at " << n.onset;
       }

@@ -423,9 +423,11 @@ TEST_F(NotatTest, NotesOutsideTheStaffStandOnLedgerLinesThatTravelWithThem) {
   // They travel with the symbol.
   const float before = symbols().front()->x;
   frames(3);
-  for (const auto& item : host().draw.last_frame())
-    if (item.kind == headless::DrawItem::Kind::rect && std::lround(item.y + item.h / 2) == at(0))
+  for (const auto& item : host().draw.last_frame()) {
+    if (item.kind == headless::DrawItem::Kind::rect && std::lround(item.y + item.h / 2) == at(0)) {
       EXPECT_LE(item.x + item.w / 2, before);
+    }
+  }
 }
 
 TEST_F(NotatTest, MainScreenButtonOpensTheView) {
