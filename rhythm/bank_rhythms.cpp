@@ -4,11 +4,11 @@
 
 namespace mk {
 
-std::vector<RhythmSound> bank_rhythms() {
-  std::vector<RhythmSound> out;
+std::vector<std::pair<std::string, std::string>> bank_rhythms() {
+  std::vector<std::pair<std::string, std::string>> out;
   out.reserve(kRhythms);
   for (int s = 0; s < kRhythms; ++s)
-    out.push_back({rhythm_english_name(s), rhythm_resource_name(kFirstRhythmNumber + s)});
+    out.emplace_back(rhythm_english_name(s), rhythm_resource_name(kFirstRhythmNumber + s));
   return out;
 }
 

@@ -1,14 +1,14 @@
-// The rhythm catalogue as the sound bank renders it: each rhythm's label and
-// the resource name of its loop, in catalogue order. The bank renderer sits
-// below the app and gets the catalogue from here.
+// The rhythm catalogue as the sound bank renders it: each rhythm's English
+// label and the resource name of its loop, in catalogue order. The bank
+// renderer sits below the app and is handed these.
 #pragma once
 
+#include <string>
+#include <utility>
 #include <vector>
-
-#include "soundbank/rhythm_bank.h"
 
 namespace mk {
 
-std::vector<RhythmSound> bank_rhythms();
+std::vector<std::pair<std::string, std::string>> bank_rhythms();
 
 }  // namespace mk

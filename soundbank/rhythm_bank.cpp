@@ -107,13 +107,13 @@ const RhythmPattern& rhythm_pattern(const std::string& label) {
   return kPatterns[static_cast<size_t>(family_of(label))];
 }
 
-RenderJob rhythm_job(const std::vector<RhythmSound>& catalogue, size_t s) {
-  const Family f = family_of(catalogue.at(s).label);
+RenderJob rhythm_job(const RhythmNames& catalogue, size_t s) {
+  const Family f = family_of(catalogue.at(s).first);
   const RhythmPattern& p = kPatterns[static_cast<size_t>(f)];
   // The variation of this rhythm within its family, from its rank there:
   // four ways of filling the pattern, then tempos 3 % apart.
   int rank = 0;
-  for (size_t o = 0; o < s; ++o) rank += family_of(catalogue[o].label) == f;
+  for (size_t o = 0; o < s; ++o) rank += family_of(catalogue[o].first) == f;
   const int v = rank % 4;
   const double bpm = p.bpm * (1 + 0.03 * (rank / 4 - 2));
   // Steps fall on whole samples at 48000 and 44100 Hz alike (1/300 s), so
@@ -124,7 +124,7 @@ RenderJob rhythm_job(const std::vector<RhythmSound>& catalogue, size_t s) {
   const int bars = static_cast<int>(std::ceil(kMinLoop / bar - 1e-9));
 
   RenderJob job;
-  job.name = catalogue[s].resource;
+  job.name = catalogue[s].second;
   job.group = job.name;  // each loop levelled on its own
   job.shape = Shape::kLoop;
   job.channels = 1;
@@ -163,14 +163,14 @@ RenderJob rhythm_job(const std::vector<RhythmSound>& catalogue, size_t s) {
   return job;
 }
 
-std::vector<RenderJob> rhythm_jobs(const std::vector<RhythmSound>& catalogue) {
+std::vector<RenderJob> rhythm_jobs(const RhythmNames& catalogue) {
   std::vector<RenderJob> jobs;
   jobs.reserve(catalogue.size());
   for (size_t s = 0; s < catalogue.size(); ++s) jobs.push_back(rhythm_job(catalogue, s));
   return jobs;
 }
 
-std::vector<RenderJob> full_bank_jobs(const std::vector<RhythmSound>& catalogue) {
+std::vector<RenderJob> full_bank_jobs(const RhythmNames& catalogue) {
   std::vector<RenderJob> jobs = bank_jobs();
   for (auto& j : rhythm_jobs(catalogue)) jobs.push_back(std::move(j));
   return jobs;

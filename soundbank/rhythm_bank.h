@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "soundbank/render_job.h"
@@ -22,12 +23,10 @@ struct RhythmPattern {
   double bpm;
 };
 
-// One rhythm of the catalogue: its English label ("Maqsom", "Khaligy1")
-// and the resource name its sound is found by ("Maqsom", "Rumba_2").
-struct RhythmSound {
-  std::string label;
-  std::string resource;
-};
+// The rhythms of the catalogue, in its order: each one's English label
+// ("Maqsom", "Khaligy1"), which tells its family, and the resource name its
+// sound is found by ("Maqsom", "Rumba_2").
+using RhythmNames = std::vector<std::pair<std::string, std::string>>;
 
 // The family pattern of a rhythm label.
 const RhythmPattern& rhythm_pattern(const std::string& label);
@@ -35,13 +34,13 @@ const RhythmPattern& rhythm_pattern(const std::string& label);
 // The loop of rhythm s of `catalogue` (a whole-file loop of whole bars, at
 // least four seconds long); its variation within its family follows from
 // the rhythms of that family before it.
-RenderJob rhythm_job(const std::vector<RhythmSound>& catalogue, size_t s);
+RenderJob rhythm_job(const RhythmNames& catalogue, size_t s);
 
 // Every loop of `catalogue`, in its order.
-std::vector<RenderJob> rhythm_jobs(const std::vector<RhythmSound>& catalogue);
+std::vector<RenderJob> rhythm_jobs(const RhythmNames& catalogue);
 
 // The bank rendered at first start: the instruments, the jingles and the
 // rhythm loops of `catalogue`.
-std::vector<RenderJob> full_bank_jobs(const std::vector<RhythmSound>& catalogue);
+std::vector<RenderJob> full_bank_jobs(const RhythmNames& catalogue);
 
 }  // namespace mk

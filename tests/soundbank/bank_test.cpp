@@ -15,14 +15,15 @@
 #include "platform/audio/sample_file.h"
 #include "platform/audio/sample_locator.h"
 #include "rhythm/bank_rhythms.h"
-#include "soundbank/bank_manifest.h"
 #include "soundbank/bank_builder.h"
+#include "soundbank/bank_manifest.h"
+#include "soundbank/instrument_bank.h"
+#include "soundbank/rhythm_bank.h"
+#include "soundbank/sound_measure.h"
+#include "soundbank/sound_shaping.h"
 #include "tools/soundbank/bank_report.h"
 #include "tools/soundbank/reference_voices.h"
 #include "tools/soundbank/voice_measure.h"
-#include "soundbank/instrument_bank.h"
-#include "soundbank/sound_measure.h"
-#include "soundbank/sound_shaping.h"
 
 namespace fs = std::filesystem;
 

@@ -1,4 +1,4 @@
-#include "tuning/intonation.h"
+#include "core/intonation.h"
 
 namespace mk {
 
@@ -11,6 +11,8 @@ int pitch_class_of(std::string_view name) {
     if (name == n) return c;
   return -1;
 }
+
+bool is_black_class(int c) { return c == 1 || c == 3 || c == 6 || c == 8 || c == 10; }
 
 bool Intonation::is_default() const {
   if (reference != kDefaultReference) return false;
