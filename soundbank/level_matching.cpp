@@ -54,7 +54,8 @@ bool is_key_group(const std::vector<RenderJob>& jobs, const std::vector<size_t>&
 }  // namespace
 
 void match_decays(const std::vector<RenderJob>& jobs, std::vector<Sample>& samples, int rate) {
-  for (const auto& [group, members] : groups_of(jobs, samples.size())) {
+  for (const auto& group : groups_of(jobs, samples.size())) {
+    const std::vector<size_t>& members = group.second;
     bool matched = is_key_group(jobs, members);
     for (size_t i : members)
       matched = matched && jobs[i].shape == Shape::kRingOut && jobs[i].synth == Synth::kGeneralMidi;
@@ -124,7 +125,8 @@ void match_decays(const std::vector<RenderJob>& jobs, std::vector<Sample>& sampl
 }
 
 void match_levels(const std::vector<RenderJob>& jobs, std::vector<Sample>& samples, int rate) {
-  for (const auto& [group, members] : groups_of(jobs, samples.size())) {
+  for (const auto& group : groups_of(jobs, samples.size())) {
+    const std::vector<size_t>& members = group.second;
     std::vector<double> level, integrated;
     for (size_t i : members) level.push_back(sound_loudness_db(samples[i], rate));
     // The keys of an instrument follow a straight line over its notes (the
