@@ -11,8 +11,8 @@
 #include "instruments/modifiers.h"
 #include "performance/player.h"
 #include "rhythm/rhythm_catalogue.h"
-#include "platform/audio/sample_locator.h"
-#include "platform/audio/sampler_sound.h"
+#include "audio/sample_locator.h"
+#include "audio/sampler_sound.h"
 #include "tuning/key_pitch.h"
 
 namespace mk {
@@ -100,11 +100,16 @@ bool export_wav(const fs::path& song, const fs::path& out, const WavExportSettin
   const int64_t end_frame = frame_of(s.length_ms());
   const int64_t total = end_frame + frame_of(kMaxTailMs);
   double told = -1;
+  // The output comes the limiter's look-ahead late: its first frames are
+  // dropped, so that every note starts at its time in the file.
+  int64_t late = sampler.latency_frames();
   auto mix_to = [&](int64_t frame) {
     while (clock.frames < frame) {
       int n = static_cast<int>(std::min<int64_t>(kChunkFrames, frame - clock.frames));
       sampler.mix(buffer.data(), n);
-      wav.write(buffer.data(), n);
+      const int skip = static_cast<int>(std::min<int64_t>(late, n));
+      late -= skip;
+      wav.write(buffer.data() + 2 * skip, n - skip);
       clock.frames += n;
       double p = std::min(1.0, static_cast<double>(clock.frames) / static_cast<double>(std::max<int64_t>(1, end_frame)));
       if (progress && p - told >= 0.01) {

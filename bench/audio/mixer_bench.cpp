@@ -27,8 +27,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/audio/sample_locator.h"
-#include "platform/audio/sampler_sound.h"
+#include "audio/sample_locator.h"
+#include "audio/sampler_sound.h"
 #include "platform/audio/sdl_audio_output.h"
 #include "tools/soundbank/bank_builder.h"
 #include "tools/soundbank/bowed_string.h"

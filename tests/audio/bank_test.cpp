@@ -10,8 +10,8 @@
 #include <fstream>
 #include <map>
 
-#include "platform/audio/sample_file.h"
-#include "platform/audio/sample_locator.h"
+#include "audio/sample_file.h"
+#include "audio/sample_locator.h"
 #include "tools/soundbank/bank_builder.h"
 #include "tools/soundbank/bank_report.h"
 #include "tools/soundbank/instrument_bank.h"

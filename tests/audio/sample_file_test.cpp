@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/audio/sample_file.h"
-#include "platform/audio/sample_locator.h"
+#include "audio/sample_file.h"
+#include "audio/sample_locator.h"
 
 namespace fs = std::filesystem;
 
