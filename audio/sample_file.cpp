@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <type_traits>
 
 #include "platform/storage.h"
 
@@ -144,6 +145,12 @@ bool read_all(SNDFILE* f, int channels, sf_count_t declared, sf_count_t max_fram
     data.insert(data.end(), chunk.begin(), chunk.begin() + n * channels);
   }
   data.shrink_to_fit();
+  if constexpr (std::is_floating_point_v<T>) {
+    // A float file may hold values that are no numbers; one would silence
+    // everything mixed with it.
+    for (T& x : data)
+      if (!std::isfinite(x)) x = 0;
+  }
   return true;
 }
 
