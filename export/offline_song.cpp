@@ -100,29 +100,13 @@ bool OfflineSong::open(const fs::path& song, std::string& error) {
     load_legacy(*app_, kSongCopy);
   }
 
-  events_.clear();
-  const double end = length_ms();
-  for (int k = 0; k < kKeys; ++k) {
-    double before = 0;
-    for (int r = 0;; ++r) {
-      double v = grid_cell(*app_, r, k);
-      if (v == 0 || !std::isfinite(v)) break;
-      // The player plays a column in its order: an event is never due
-      // before the one above it.
-      v = std::max(v, before);
-      before = v;
-      // The player ends the performance at its length: later events never play.
-      if (v > end) break;
-      events_.push_back({v, k, r % 2 == 0});
-    }
-  }
-  std::stable_sort(events_.begin(), events_.end(),
-                   [](const SongEvent& a, const SongEvent& b) { return a.time_ms < b.time_ms; });
-  if (std::none_of(events_.begin(), events_.end(), [](const SongEvent& e) { return e.press; })) {
+  // The player ends the performance at its length: later events never play.
+  events_ = grid_events(*app_, length_ms());
+  if (std::none_of(events_.begin(), events_.end(), [](const GridEvent& e) { return e.press; })) {
     error = song.string() + " holds no notes";
     return false;
   }
-  end_ms_ = sounds_to_the_end() ? end : std::max(0.0, events_.back().time_ms);
+  end_ms_ = sounds_to_the_end() ? length_ms() : std::max(0.0, events_.back().time_ms);
   return true;
 }
 
@@ -142,7 +126,7 @@ std::vector<SongNote> OfflineSong::notes() const {
   std::vector<SongNote> out;
   std::array<int, kKeys> open;
   open.fill(-1);
-  for (const SongEvent& e : events_) {
+  for (const GridEvent& e : events_) {
     int& o = open[static_cast<size_t>(e.key)];
     if (e.press) {
       SongNote n;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/app.h"
+#include "performance/grid.h"
 #include "platform/headless/host.h"
 
 namespace mk {
@@ -28,12 +29,6 @@ struct SongNote {
   bool released = true;  // false: held to the end of the performance
 };
 
-// One event of the grid: a press or a release of a key.
-struct SongEvent {
-  double time_ms = 0;
-  int key = 0;
-  bool press = true;
-};
 
 class OfflineSong {
  public:
@@ -52,7 +47,7 @@ class OfflineSong {
   App& app() { return *app_; }
   // The grid's events that the player would play, in time order (a key's
   // press before its release at the same time).
-  const std::vector<SongEvent>& events() const { return events_; }
+  const std::vector<GridEvent>& events() const { return events_; }
   // The notes, by start time; a note never released ends with the
   // performance (at most kMaxExportMs).
   std::vector<SongNote> notes() const;
@@ -67,14 +62,14 @@ class OfflineSong {
   double end_ms() const { return end_ms_; }
 
  private:
+  bool sounds_to_the_end() const;
+
   std::filesystem::path temp_;
   std::unique_ptr<headless::HeadlessHost> host_;
   std::unique_ptr<Platform> platform_;
   std::unique_ptr<Runtime> runtime_;
   std::unique_ptr<App> app_;
-  bool sounds_to_the_end() const;
-
-  std::vector<SongEvent> events_;
+  std::vector<GridEvent> events_;
   double end_ms_ = 0;
 };
 

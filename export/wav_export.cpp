@@ -6,6 +6,7 @@
 
 #include "audio/sample_locator.h"
 #include "audio/sampler_sound.h"
+#include "core/key_pitch.h"
 #include "core/keyboard.h"
 #include "export/export_file.h"
 #include "export/offline_song.h"
@@ -13,7 +14,7 @@
 #include "instruments/modifiers.h"
 #include "performance/player.h"
 #include "rhythm/rhythm_catalogue.h"
-#include "tuning/key_pitch.h"
+#include "rhythm/rhythm_playback.h"
 
 namespace mk {
 
@@ -125,7 +126,7 @@ bool export_wav(const fs::path& song, const fs::path& out, const WavExportSettin
   const bool rhythm = app.ekaaa != -1 && app.stekaaa > 0;
   const double rhythm_ms = app.stekaaa;
   bool rhythm_started = false;
-  for (const SongEvent& e : s.events()) {
+  for (const GridEvent& e : s.events()) {
     if (rhythm && !rhythm_started && rhythm_ms <= e.time_ms) {
       mix_to(frame_of(rhythm_ms));
       start_rhythm_sound(app);

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/key_pitch.h"
 #include "core/keyboard.h"
 #include "performance/player.h"
 #include "rhythm/rhythm_playback.h"
-#include "tuning/key_pitch.h"
 
 namespace mk {
 

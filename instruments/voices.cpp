@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "core/key_pitch.h"
 #include "core/keyboard.h"
-#include "tuning/key_pitch.h"
 
 namespace mk {
 

@@ -33,7 +33,7 @@ bool song_cell_at(float x, float y, int& r, int& c) {
   for (int rr = 0; rr < kRows; ++rr)
     for (int cc = 0; cc < kCols; ++cc) {
       Rect b = layout::song_list::cell(rr, cc);
-      if (x > b.x && x < b.right() && y > b.y && y < b.bottom()) {
+      if (b.contains_inside(x, y)) {
         r = rr;
         c = cc;
         return true;
