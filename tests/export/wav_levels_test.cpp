@@ -14,6 +14,7 @@
 #include "performance/player.h"
 #include "export/offline_song.h"
 #include "rhythm/rhythm_catalogue.h"
+#include "rhythm/rhythm_playback.h"
 #include "tests/export/export_fixture.h"
 
 namespace mk::test {
