@@ -75,6 +75,9 @@ bool OfflineSong::open(const fs::path& song, std::string& error) {
     error = "cannot copy " + song.string() + " for the export";
     return false;
   }
+  // The song's list name: the title of a song of the older layout, which
+  // stores none of its own.
+  app_->select = song.stem().string();
   // Start-up's instrument, so that a song without one plays the Piano.
   app_->snd = "Piano";
   give_intrument(*app_);
