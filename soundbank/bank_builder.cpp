@@ -9,7 +9,7 @@
 #include <memory>
 #include <sstream>
 
-#include "platform/audio/sample_file.h"
+#include "audio/sample_file.h"
 #include "soundbank/bank_manifest.h"
 #include "soundbank/bowed_string.h"
 #include "soundbank/instrument_bank.h"

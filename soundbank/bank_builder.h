@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/audio/sample.h"
+#include "audio/sample.h"
 #include "soundbank/fluid_renderer.h"
 #include "soundbank/level_matching.h"
 #include "soundbank/render_job.h"

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "platform/audio/sample.h"
+#include "audio/sample.h"
 #include "soundbank/pitch_estimate.h"
 
 namespace mk {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/audio/sample.h"
+#include "audio/sample.h"
 #include "soundbank/render_job.h"
 
 namespace mk {

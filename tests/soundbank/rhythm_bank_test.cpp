@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <set>
 
-#include "platform/audio/sample_file.h"
+#include "audio/sample_file.h"
 #include "rhythm/bank_rhythms.h"
 #include "rhythm/rhythm_catalogue.h"
 #include "soundbank/bank_builder.h"

@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/audio/sample_file.h"
+#include "audio/sample_file.h"
 #include "soundbank/bank_builder.h"
 #include "soundbank/level_matching.h"
 #include "soundbank/pitch_estimate.h"

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/audio/sample_file.h"
+#include "audio/sample_file.h"
 #include "soundbank/instrument_bank.h"
 #include "soundbank/sound_measure.h"
 #include "soundbank/wav_unity_note.h"

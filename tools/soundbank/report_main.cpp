@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/audio/sample_file.h"
+#include "audio/sample_file.h"
 #include "tools/soundbank/bank_report.h"
 #include "soundbank/instrument_bank.h"
 #include "soundbank/pitch_estimate.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio/sample_file.h"
+#include "audio/sample_file.h"
 #include "soundbank/fluid_renderer.h"
 #include "soundbank/instrument_bank.h"
 #include "soundbank/pitch_estimate.h"
