@@ -142,6 +142,25 @@ test('the sampler loops the loop region, fades linearly, stops with the de-click
   await page.close();
 });
 
+test('a note started on arrival has its octave at once: its first pitch is the one the frames keep', async () => {
+  const page = await mainScreen();
+  await b.tap(page, ...main.OCTAVE);
+  const from = await page.evaluate(() => MKWeb.sound.log.length);
+  await b.touch(page, 'touchStart', [keyCentre(0)]);
+  await page.waitForFunction((n) => MKWeb.sound.log.slice(n).some((s) => s.name === 'Piano0'), from);
+  await b.waitFrames(page, 5);
+  const r = await page.evaluate(async (n) => {
+    const start = MKWeb.sound.log.slice(n).find((s) => s.name === 'Piano0');
+    const id = MKWeb.sound.sounds.find((s) => s && s.name === 'Piano0').id;
+    const voice = (await MKWeb.sound.inspect(id)).voices.find((v) => v.id === id);
+    return {first: start.rate, held: voice && voice.pitch};
+  }, from);
+  await b.touch(page, 'touchEnd', []);
+  assert.ok(Math.abs(r.first - 2) < 1e-6, `the note started at ${r.first}`);
+  assert.ok(Math.abs(r.held - r.first) < 1e-6, `started at ${r.first}, held at ${r.held}`);
+  await page.close();
+});
+
 test('two touches hold two keys, each with its sound', async () => {
   const page = await mainScreen();
   const keys = [0, 4];

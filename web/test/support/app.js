@@ -15,6 +15,7 @@ const main = {
   GOTO_MUSIC: [317, 30],
   GOTO_SING: [1211, 30],
   GOTO_TONE: [1043, 223],
+  OCTAVE: [965, 143],
   // The instrument quick slots: Piano, Gitar, Qanoon, Oud by default.
   instrumentSlot: (i) => [845 + 107 * i + 50, 364]
 };
