@@ -305,9 +305,11 @@ test('the voice recorder records the microphone into its take and plays it back'
     const page = await mainScreen(own);
     await b.tap(page, ...GOTO_SING);
     await b.waitScreen(page, 'record_r');
-    // The screen's hint comes first, in an HTML dialog read right to left.
+    // The screen's hint comes first, in an HTML dialog read right to left,
+    // its button in the interface's language.
     await page.waitForSelector('#mk-dialog button', {state: 'visible'});
     assert.strictEqual(await page.evaluate(() => getComputedStyle(document.querySelector('#mk-dialog p')).direction), 'rtl');
+    assert.strictEqual(await page.textContent('#mk-dialog button'), 'موافق');
     await page.click('#mk-dialog button');
     await b.waitFrames(page, 10);
     await b.tap(page, ...REC_RECORD);
