@@ -91,7 +91,7 @@ cp platform/web/page/index.html platform/web/page/page.css platform/web/page/loa
    platform/web/page/texts.js platform/web/page/manifest.webmanifest "$site/"
 cp web/node_modules/fflate/umd/index.js "$site/fflate.js"
 if [ -n "$server_url" ]; then
-  printf 'window.MK_SETTINGS = {server: "%s"};\n' "$server_url" > "$site/settings.js"
+  printf 'window.MK_SETTINGS = window.MK_SETTINGS || {server: "%s"};\n' "$server_url" > "$site/settings.js"
 else
   cp platform/web/page/settings.js "$site/settings.js"
 fi

@@ -1,18 +1,20 @@
-// Browser sound on WebAudio (js/sound.js), with the desktop sampler's
-// behaviour: a gain node per sound (set at once or faded linearly), the
-// pitch ratio as each instance's playback rate (changed over a few
-// milliseconds, so it never clicks), looping instances that loop the
-// sample's loop region, stop and pause with a 3 ms de-click ramp.
+// Browser sound on WebAudio (js/sound.js), played by a sampler on the audio
+// thread (js/sound_worklet.js) with the desktop sampler's behaviour: a gain
+// per sound (set at once or faded linearly), the pitch ratio as each
+// instance's playback rate (changed over a few milliseconds, so it never
+// clicks), looping instances that loop the sample's loop region, stop and
+// pause with a 3 ms de-click ramp.
 //
 // Samples are the sound bank encoded for the browser (sounds/NAME.ogg among
-// the shipped files, loop regions in sounds/index.json) and are fetched and
-// decoded by the browser when a name gets its id; an instance started before
-// its sample is there begins when it arrives (a one-shot only while a finger
-// or key that was held when it started still is), one whose sample is
-// missing ends silently at once. Decoded samples are kept for the sounds in
-// use (want) and a few more; the page decodes the others again when needed. The state the app reads (gain with fades in
-// progress, pitch, which instances play) is kept here against the page's
-// clock, so the queries never wait for the audio side.
+// the shipped files, loop regions in sounds/index.json), fetched and decoded
+// when a name gets its id; an instance started before its sample is there
+// begins when it arrives (a one-shot only while a finger or key that was
+// held when it started still is), one whose sample is missing ends silently
+// at once. Decoded samples are kept for the sounds in use (want) and a few
+// more; the page decodes the others again when needed. The state the app
+// reads (gain with fades in progress, pitch, which instances play) is kept
+// here against the page's clock, so the queries never wait for the audio
+// side.
 #pragma once
 
 #include <unordered_map>

@@ -17,14 +17,23 @@ test('frames stay 60 a second by the clock when the phone draws fewer', async ()
     const page = await app.mainScreen(await b.openApp(browser, site.url));
     // A phone much slower than the one the page is judged on: it cannot draw
     // every frame, but frame-counted timers must not stretch.
-    await b.throttle(page, 8);
+    await b.throttle(page, 20);
+    // The page's own animation frames, to tell a stall of the whole page
+    // (longer than the quarter second that frames are made up for) from
+    // frames dropped.
+    await page.evaluate(() => {
+      window.TICKS = [];
+      const tick = (t) => { TICKS.push(t); requestAnimationFrame(tick); };
+      requestAnimationFrame(tick);
+    });
     const from = await page.evaluate(() => ({frames: MKWeb.frames, presented: MKWeb.presented, at: performance.now()}));
     await b.tap(page, ...app.main.RECORD);  // the screen changes as it runs
     await page.waitForFunction((f) => performance.now() - f.at > 4000, from, {timeout: 30000, polling: 250});
-    const to = await page.evaluate(() => ({frames: MKWeb.frames, presented: MKWeb.presented, at: performance.now()}));
-    const seconds = (to.at - from.at) / 1000;
+    const to = await page.evaluate(() => ({frames: MKWeb.frames, presented: MKWeb.presented, at: performance.now(),
+      stalled: TICKS.slice(1).reduce((sum, t, i) => sum + (t - TICKS[i] > 250 ? t - TICKS[i] - 250 : 0), 0)}));
+    const seconds = (to.at - from.at - to.stalled) / 1000;
     const rate = (to.frames - from.frames) / seconds;
-    if (process.env.MK_VERBOSE) console.log({rate, drawn: (to.presented - from.presented) / seconds});
+    if (process.env.MK_VERBOSE) console.log({rate, drawn: (to.presented - from.presented) / seconds, stalled: to.stalled});
     assert.ok(Math.abs(rate - 60) < 3, `${rate.toFixed(1)} frames a second`);
     // Only the last of the frames run in one animation frame is drawn.
     assert.ok(to.presented - from.presented <= to.frames - from.frames);

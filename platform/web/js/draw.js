@@ -1,7 +1,8 @@
 // Drawing on the page's canvas: the 1280 x 720 layout scaled to fit, centred,
 // the rest black.
 //
-// The canvas's backing store has at most `maxScale` pixels per layout unit;
+// The canvas's backing store has at most `maxScale` pixels per layout unit
+// (the shipped pictures' density, which the C++ side sets from their list);
 // the page's compositor scales it up to the screen. A phone's 3x screen
 // (2532 x 1170 pixels) is so drawn at about 1600 x 900, a third of the work
 // and memory, for text and pictures that stay sharp enough at arm's length.
