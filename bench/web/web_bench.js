@@ -206,43 +206,47 @@ async function latency(page, n, point) {
 
 async function touchToSound(site) {
   return phone(async (browser) => {
-    const appLatency = async (query) => {
+    const appPage = async (query) => {
       const page = await browser.newPage();
       await page.goto(site.url + query);
       await b.throttle(page, CPU);
       await app.mainScreen(page);
       await bankDone(page);
       await page.evaluate(() => { window.BENCH_STARTS = () => MKWeb.sound.log.filter((s) => s.name === 'Piano0'); });
-      const v = await latency(page, touches, app.keyCentre(0));
-      const info = await page.evaluate(() => ({base: MKWeb.sound.ctx.baseLatency, output: MKWeb.sound.ctx.outputLatency,
-        rate: MKWeb.sound.ctx.sampleRate, lags: MKWeb.input.lags.slice(-40)}));
-      await page.close();
-      return {v, info};
+      return {page, point: app.keyCentre(0), v: [], lags: () => page.evaluate(() => MKWeb.input.lags.slice())};
     };
-    const peerLatency = async (query) => {
+    const peerPage = async (query) => {
       const page = await browser.newPage();
       await page.goto(site.url + 'bench-peer.html' + query);
       await b.throttle(page, CPU);
       await page.waitForFunction(() => PEER.ready, null, {timeout: 30000});
       await page.evaluate(() => { window.BENCH_STARTS = () => PEER.log; });
-      const v = await latency(page, touches, [400, 300]);
-      const lags = await page.evaluate(() => PEER.log.map((e) => e.lag));
-      await page.close();
-      return {v, lags};
+      return {page, point: [400, 300], v: [], lags: () => page.evaluate(() => PEER.log.map((e) => e.lag))};
     };
-    const arrival = await appLatency(''), framed = await appLatency('?fast=0');
-    const bare = await peerLatency(''), bareRaf = await peerLatency('?raf=1');
+    const sides = [await appPage(''), await appPage('?fast=0'), await peerPage(''), await peerPage('?raf=1')];
+    // Rounds of a few touches on each page in turn, so that the machine's
+    // load, which drifts, weighs on all alike.
+    const rounds = 8;
+    for (let r = 0; r < rounds; r++) {
+      for (const side of sides) {
+        await side.page.bringToFront();
+        side.v.push(...await latency(side.page, Math.ceil(touches / rounds), side.point));
+      }
+    }
+    const [arrival, framed, bare, bareRaf] = sides;
+    const info = await arrival.page.evaluate(() => ({base: MKWeb.sound.ctx.baseLatency, output: MKWeb.sound.ctx.outputLatency,
+      rate: MKWeb.sound.ctx.sampleRate}));
+    const appLags = await arrival.lags(), rafLags = await bareRaf.lags();
     const line = (what, v) => `  ${what.padEnd(36)} median ${fmt(median(v))} p99 ${fmt(pct(v, 0.99))}`;
-    const c = arrival.info;
     return [
-      `touch to sound (phone, CPU x${CPU}, ms, ${touches} touches; audio context: base ${fmt(c.base * 1000)} ms, ` +
-        `output ${fmt(c.output * 1000)} ms, ${c.rate} Hz)`,
+      `touch to sound (phone, CPU x${CPU}, ms, ${arrival.v.length} touches each, in ${rounds} rounds; audio context: ` +
+        `base ${fmt(info.base * 1000)} ms, output ${fmt(info.output * 1000)} ms, ${info.rate} Hz)`,
       line('app, notes on arrival (as it ships)', arrival.v),
       line('app, note in the frame (?fast=0)', framed.v),
       line('bare WebAudio page (peer)', bare.v),
       line('the same with a frame loop (peer)', bareRaf.v),
       `  app / bare frame-loop page: ${fmt(median(arrival.v) / median(bareRaf.v), 2)}x; the touch waited for the page's ` +
-        `thread: app median ${fmt(median(c.lags))} ms, bare frame-loop page ${fmt(median(bareRaf.lags))} ms`
+        `thread: app median ${fmt(median(appLags))} ms, bare frame-loop page ${fmt(median(rafLags))} ms`
     ];
   });
 }

@@ -34,6 +34,7 @@ EM_JS(void, mk_js_draw_circle, (float cx, float cy, float radius, int r, int g, 
 EM_JS(void, mk_js_canvas_begin, (int w, int h), { MKWeb.draw.canvasBegin(w, h); });
 EM_JS(void, mk_js_canvas_end, (int id), { MKWeb.draw.canvasEnd(id); });
 EM_JS(void, mk_js_draw_density, (double density), { MKWeb.draw.maxScale = density; });
+EM_JS(int, mk_js_draw_wants, (), { return MKWeb.draw.wants() ? 1 : 0; });
 
 namespace mk::web {
 
@@ -164,10 +165,40 @@ void WebDraw::release_picture(PictureId id) {
 
 bool WebDraw::skipped() const { return !present_ && !in_canvas_; }
 
+namespace {
+
+unsigned pack(Color c) {
+  return (unsigned{c.r} << 24) | (unsigned{c.g} << 16) | (unsigned{c.b} << 8) | unsigned{c.a};
+}
+// One channel of a packed colour: 24 red, 16 green, 8 blue, 0 alpha.
+int channel(unsigned rgba, int shift) { return static_cast<int>((rgba >> shift) & 255); }
+
+}  // namespace
+
+void WebDraw::send(const Op& op) {
+  switch (op.kind) {
+    case Op::picture:
+      mk_js_draw_picture(op.id, op.state, op.v[0], op.v[1], op.v[2], op.v[3], op.v[4], (op.flags & 1) != 0,
+                         (op.flags & 2) != 0, op.v[5]);
+      break;
+    case Op::text:
+      mk_js_draw_text(op.utf8.c_str(), op.v[0], op.v[1], op.v[2], channel(op.rgba, 24), channel(op.rgba, 16), channel(op.rgba, 8), channel(op.rgba, 0),
+                      op.flags & 3, op.flags >> 2, op.v[3]);
+      break;
+    case Op::rect:
+      mk_js_draw_rect(op.v[0], op.v[1], op.v[2], op.v[3], channel(op.rgba, 24), channel(op.rgba, 16), channel(op.rgba, 8), channel(op.rgba, 0));
+      break;
+    case Op::circle:
+      mk_js_draw_circle(op.v[0], op.v[1], op.v[2], channel(op.rgba, 24), channel(op.rgba, 16), channel(op.rgba, 8), channel(op.rgba, 0));
+      break;
+  }
+}
+
 void WebDraw::begin_frame() {
   calls_ = 0;
+  frame_.clear();
+  frame_background_ = background_;
   if (skipped()) return;
-  mk_js_draw_begin(background_.r, background_.g, background_.b, background_.a);
   if (background_picture_ != kNoPicture) {
     const Picture* p = get(background_picture_);
     if (p && p->w > 0 && p->h > 0)
@@ -178,7 +209,17 @@ void WebDraw::begin_frame() {
 
 void WebDraw::end_frame() {
   last_calls_ = calls_;
-  if (!skipped()) mk_js_draw_end();
+  if (skipped()) return;
+  const Color& b = frame_background_;
+  const Color& s = shown_background_;
+  const bool same = shown_any_ && frame_ == shown_ && b.r == s.r && b.g == s.g && b.b == s.b && b.a == s.a;
+  if (same && !mk_js_draw_wants()) return;
+  mk_js_draw_begin(b.r, b.g, b.b, b.a);
+  for (const Op& op : frame_) send(op);
+  mk_js_draw_end();
+  std::swap(frame_, shown_);
+  shown_background_ = frame_background_;
+  shown_any_ = true;
 }
 
 void WebDraw::set_background(Color color, PictureId picture) {
@@ -192,41 +233,75 @@ void WebDraw::picture(PictureId id, float x, float y, const PictureStyle& style)
   ++calls_;
   if (skipped()) return;
   const int n = static_cast<int>(p->files.size());
-  const int state = ((style.state % n) + n) % n;
   // The first draw of a picture names its files to the page, which decodes
   // them as they are drawn.
   if (!p->named) {
     p->named = true;
     for (int s = 0; s < n; ++s) mk_js_draw_image(id, s, p->files[static_cast<size_t>(s)].c_str(), p->w, p->h);
   }
-  mk_js_draw_picture(id, state, x, y, p->w * std::fabs(style.xscale), p->h * std::fabs(style.yscale),
-                     std::min(style.opacity, 1.0f), style.xscale < 0, style.yscale < 0, style.angle);
+  Op op;
+  op.kind = Op::picture;
+  op.id = id;
+  op.state = ((style.state % n) + n) % n;
+  op.v[0] = x;
+  op.v[1] = y;
+  op.v[2] = p->w * std::fabs(style.xscale);
+  op.v[3] = p->h * std::fabs(style.yscale);
+  op.v[4] = std::min(style.opacity, 1.0f);
+  op.v[5] = style.angle;
+  op.flags = (style.xscale < 0 ? 1 : 0) | (style.yscale < 0 ? 2 : 0);
+  add_op(std::move(op));
 }
 
 void WebDraw::text(std::string_view utf8, float x, float y, const TextStyle& style) {
   if (utf8.empty() || style.color.a == 0 || style.scale <= 0) return;
   ++calls_;
   if (skipped()) return;
-  const std::string s(utf8);
+  Op op;
+  op.kind = Op::text;
+  op.utf8 = std::string(utf8);
+  op.v[0] = x;
+  op.v[1] = y;
+  op.v[2] = kEmUnits * style.scale;
+  op.v[3] = style.wrap_width;
+  op.rgba = pack(style.color);
   const int h = style.halign == HAlign::left ? 0 : style.halign == HAlign::center ? 1 : 2;
   const int v = style.valign == VAlign::top ? 0 : style.valign == VAlign::middle ? 1 : 2;
-  mk_js_draw_text(s.c_str(), x, y, kEmUnits * style.scale, style.color.r, style.color.g,
-                  style.color.b, style.color.a, h, v, style.wrap_width);
+  op.flags = h | (v << 2);
+  add_op(std::move(op));
 }
 
 void WebDraw::fill_rect(const Rect& r, Color c) {
   if (c.a == 0 || r.w <= 0 || r.h <= 0) return;
   ++calls_;
   if (skipped()) return;
-  mk_js_draw_rect(static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w),
-                  static_cast<float>(r.h), c.r, c.g, c.b, c.a);
+  Op op;
+  op.kind = Op::rect;
+  op.v[0] = static_cast<float>(r.x);
+  op.v[1] = static_cast<float>(r.y);
+  op.v[2] = static_cast<float>(r.w);
+  op.v[3] = static_cast<float>(r.h);
+  op.rgba = pack(c);
+  add_op(std::move(op));
 }
 
 void WebDraw::fill_circle(float cx, float cy, float radius, Color c) {
   if (c.a == 0 || radius <= 0) return;
   ++calls_;
   if (skipped()) return;
-  mk_js_draw_circle(cx, cy, radius, c.r, c.g, c.b, c.a);
+  Op op;
+  op.kind = Op::circle;
+  op.v[0] = cx;
+  op.v[1] = cy;
+  op.v[2] = radius;
+  op.rgba = pack(c);
+  add_op(std::move(op));
+}
+
+void WebDraw::add_op(Op op) {
+  // Drawing into an off-screen canvas happens at once.
+  if (in_canvas_) send(op);
+  else frame_.push_back(std::move(op));
 }
 
 void WebDraw::canvas_begin(int width, int height) {

@@ -7,6 +7,11 @@
 // its pixels are there).
 // Texts arrive shaped and in display order: they are drawn inside a
 // left-to-right override, so that the browser does not reorder them again.
+//
+// A frame's calls are kept here first: a frame equal to the one the page
+// shows (and nothing new for the page: no picture decoded since, no resize)
+// costs the page nothing; otherwise the calls go to the page, which redraws
+// what differs (js/draw.js).
 #pragma once
 
 #include <map>
@@ -53,6 +58,22 @@ class WebDraw : public Draw {
   bool presents() const { return present_; }
 
  private:
+  // One call of a frame as the page is handed it.
+  struct Op {
+    enum Kind : unsigned char { picture, text, rect, circle };
+    Kind kind = picture;
+    int id = 0, state = 0, flags = 0;  // flags: a picture's flips, a text's alignments
+    float v[7] = {};                   // positions, sizes, opacity, angle, wrap
+    unsigned rgba = 0;                 // colour, red in the high byte
+    std::string utf8;
+    bool operator==(const Op&) const = default;
+  };
+  // Hands a call to the page now (into an off-screen canvas, or a frame
+  // being redrawn).
+  void send(const Op& op);
+  // Keeps a call for the frame, or sends it at once into an off-screen canvas.
+  void add_op(Op op);
+
   struct Picture {
     bool alive = true;
     std::vector<std::string> files;  // per state, real paths
@@ -80,6 +101,9 @@ class WebDraw : public Draw {
   int canvas_w_ = 0, canvas_h_ = 0;
   int calls_ = 0, last_calls_ = 0;
   bool present_ = true;
+  std::vector<Op> frame_, shown_;  // the frame being made, the one the page shows
+  Color frame_background_, shown_background_;
+  bool shown_any_ = false;
 };
 
 }  // namespace mk::web

@@ -451,6 +451,11 @@ MKWeb.loadFonts = function () {
     ctx.restore();
   };
 
+  // Whether the page has something new for a frame the C++ side would not
+  // hand over (equal to the one shown): a picture decoded, a new size, the
+  // texts asked for by a test.
+  d.wants = function () { return d.dirty || d.arrived.size > 0 || !!d.texts; };
+  window.addEventListener('resize', function () { d.dirty = true; });
   // The end of a frame: what changed reaches the canvas.
   d.end = function () {
     var resized = d.fit();
