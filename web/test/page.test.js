@@ -142,6 +142,24 @@ test('the sampler loops the loop region, fades linearly, stops with the de-click
   await page.close();
 });
 
+test('a page without AudioWorklet (not served securely) plays the same sampler on its own thread', async () => {
+  const page = await require('./support/app.js').mainScreen(await b.openApp(browser, site.url, () => {
+    Object.defineProperty(BaseAudioContext.prototype, 'audioWorklet', {get: () => undefined});
+  }));
+  const heard = await page.evaluate(async () => {
+    const S = MKWeb.sound, tap = S.ctx.createAnalyser(), block = new Float32Array(tap.fftSize);
+    S.master.connect(tap);
+    S.setGain(S.sounds.find((s) => s && s.name === 'Piano0').id, 1, 0);
+    window.LEVEL = () => { tap.getFloatTimeDomainData(block); return Math.max(...block.map(Math.abs)); };
+    return !!S.pageNode;
+  });
+  assert.ok(heard, 'the sampler did not start on the page');
+  const started = await require('./support/app.js').playKey(page, 0);
+  assert.ok(started.includes('Piano0'), JSON.stringify(started));
+  await page.waitForFunction(() => LEVEL() > 0.01, null, {timeout: 5000});
+  await page.close();
+});
+
 test('a note started on arrival has its octave at once: its first pitch is the one the frames keep', async () => {
   const page = await mainScreen();
   await b.tap(page, ...main.OCTAVE);

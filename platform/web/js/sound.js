@@ -42,20 +42,55 @@ MKWeb.sound = {
       this.ctx = new C({latencyHint: 'interactive'});
       this.master = this.ctx.createGain();
       this.master.connect(this.ctx.destination);
-      var source = '(' + MKWeb.soundWorklet.toString() + ')();';
+      var started = function (node) {
+        self.node = node;
+        self.queue.splice(0).forEach(function (c) { self.node.port.postMessage(c[0], c[1]); });
+      };
+      if (!this.ctx.audioWorklet) {
+        started(this.pageSampler());
+        return this.ctx;
+      }
+      var source = '(' + MKWeb.soundWorklet.toString() + ')(globalThis);';
       var url = URL.createObjectURL(new Blob([source], {type: 'text/javascript'}));
       this.ctx.audioWorklet.addModule(url).then(function () {
         URL.revokeObjectURL(url);
-        self.node = new AudioWorkletNode(self.ctx, 'mk-sampler',
-          {numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [1]});
-        self.node.port.onmessage = function (e) { self.report(e.data); };
-        self.node.connect(self.master);
-        self.queue.splice(0).forEach(function (c) { self.node.port.postMessage(c[0], c[1]); });
+        var node = new AudioWorkletNode(self.ctx, 'mk-sampler', {numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [1]});
+        node.port.onmessage = function (e) { self.report(e.data); };
+        node.connect(self.master);
+        started(node);
       }, function (e) {
-        MKWeb.log('the sampler could not start: ' + e);
+        MKWeb.log('the sampler could not start on the audio thread (' + e + '): it runs on the page\'s');
+        started(self.pageSampler());
       });
     }
     return this.ctx;
+  },
+  // The sampler on the page's own thread, for a page without AudioWorklet
+  // (one not served securely): the same code, driven by a ScriptProcessorNode
+  // in blocks of 512 frames (about 10 ms more latency), with a port of its
+  // own in place of the worklet's.
+  pageSampler: function () {
+    var self = this, ctx = this.ctx, Sampler = null, clock = {time: 0};
+    var scope = {
+      sampleRate: ctx.sampleRate,
+      get currentTime() { return clock.time; },
+      AudioWorkletProcessor: function () {
+        this.port = {onmessage: null, postMessage: function (m) { Promise.resolve().then(function () { self.report(m); }); }};
+      },
+      registerProcessor: function (name, kind) { Sampler = kind; }
+    };
+    MKWeb.soundWorklet(scope);
+    var sampler = new Sampler(), node = ctx.createScriptProcessor(512, 0, 1), block = 128;
+    node.onaudioprocess = function (e) {
+      var out = e.outputBuffer.getChannelData(0);
+      for (var at = 0; at < out.length; at += block) {
+        clock.time = e.playbackTime + at / ctx.sampleRate;
+        sampler.process([], [[out.subarray(at, at + block)]]);
+      }
+    };
+    node.connect(this.master);
+    this.pageNode = node;  // kept from the garbage collector
+    return {port: {postMessage: function (m) { sampler.port.onmessage({data: m}); }}};
   },
   // A command for the sampler (queued until it runs).
   send: function (command, transfer) {

@@ -16,8 +16,11 @@
 // Commands come from js/sound.js through the node's port, each applied
 // before the next block of 128 frames; the thread reports a voice's start
 // (its time on the audio clock) and its end. This function is the worklet's
-// whole source: js/sound.js hands its text to audioWorklet.addModule.
-MKWeb.soundWorklet = function () {
+// whole source: js/sound.js hands its text to audioWorklet.addModule, to run
+// with the worklet's global scope; where a page has no AudioWorklet (one not
+// served securely), js/sound.js runs it on the page's thread with a scope of
+// its own.
+MKWeb.soundWorklet = function (scope) {
   var RAMP_S = 0.003, GLIDE_S = 0.003, MAX_VOICES = 64, BLOCK = 128;
   // Frames of an arena block (16 MB); a longer sound gets a block its size.
   var ARENA_FRAMES = 1 << 23;
@@ -66,7 +69,7 @@ MKWeb.soundWorklet = function () {
     return (((c3 * f + c2) * f + c1) * f + x0) / 32768;
   }
 
-  class Sampler extends AudioWorkletProcessor {
+  class Sampler extends scope.AudioWorkletProcessor {
     constructor() {
       super();
       this.samples = new Map();  // sound id -> {data, region, rate, loopStart, loopEnd} (frames)
@@ -105,7 +108,7 @@ MKWeb.soundWorklet = function () {
       v.ending = true;
       v.report = report;
       v.envTarget = 0;
-      v.envStep = -1 / (RAMP_S * sampleRate);
+      v.envStep = -1 / (RAMP_S * scope.sampleRate);
     }
     command(m) {
       var self = this, s, v;
@@ -127,7 +130,7 @@ MKWeb.soundWorklet = function () {
           var smp = this.samples.get(m.id);
           if (!smp) { this.port.postMessage({t: 'ended', inst: m.inst}); break; }
           if (this.voices.length >= MAX_VOICES) this.steal();
-          var ratio = m.rate * smp.rate / sampleRate;
+          var ratio = m.rate * smp.rate / scope.sampleRate;
           v = {inst: m.inst, id: m.id, smp: smp, pos: 0, step: ratio, target: ratio, glide: 0, loop: m.loop,
                env: 1, envTarget: 1, envStep: 0, paused: false, ending: false, report: false, fresh: true, pitch: m.rate};
           this.voices.push(v);
@@ -143,7 +146,7 @@ MKWeb.soundWorklet = function () {
           s = this.sound(m.id);
           s.faded = false;
           if (m.fadeMs > 0) {
-            s.left = Math.max(1, Math.round(m.fadeMs * sampleRate / 1000));
+            s.left = Math.max(1, Math.round(m.fadeMs * scope.sampleRate / 1000));
             s.step = (m.gain - s.gain) / s.left;
             s.target = m.gain;
           } else {
@@ -155,15 +158,15 @@ MKWeb.soundWorklet = function () {
           this.voices.forEach(function (x) {
             if (x.id !== m.id) return;
             x.pitch = m.rate;
-            x.target = m.rate * x.smp.rate / sampleRate;
-            x.glide = Math.max(1, Math.round(GLIDE_S * sampleRate));
+            x.target = m.rate * x.smp.rate / scope.sampleRate;
+            x.glide = Math.max(1, Math.round(GLIDE_S * scope.sampleRate));
           });
           break;
         case 'pause':
           v = this.voice(m.inst);
           if (!v || v.ending) break;
           v.envTarget = m.on ? 0 : 1;
-          v.envStep = (m.on ? -1 : 1) / (RAMP_S * sampleRate);
+          v.envStep = (m.on ? -1 : 1) / (RAMP_S * scope.sampleRate);
           if (!m.on) v.paused = false;
           break;
         case 'inspect':
@@ -197,7 +200,7 @@ MKWeb.soundWorklet = function () {
         var v = this.voices[n];
         if (v.fresh) {
           v.fresh = false;
-          this.port.postMessage({t: 'started', inst: v.inst, time: currentTime, rate: v.pitch});
+          this.port.postMessage({t: 'started', inst: v.inst, time: scope.currentTime, rate: v.pitch});
         }
         if (v.paused) continue;
         var s = this.sound(v.id), smp = v.smp, d = smp.data, len = d.length;
@@ -257,5 +260,5 @@ MKWeb.soundWorklet = function () {
       return true;
     }
   }
-  registerProcessor('mk-sampler', Sampler);
+  scope.registerProcessor('mk-sampler', Sampler);
 };
