@@ -9,8 +9,9 @@ namespace mk::server {
 namespace {
 
 // Only types and statements that both databases read the same way: INTEGER
-// and BIGINT, TEXT, DOUBLE PRECISION; no auto-increment (counters does it).
-constexpr std::array<const char*, 1> kMigrations = {
+// and BIGINT, TEXT, DOUBLE PRECISION, and {blob} for the database's type of
+// bytes; no auto-increment (counters does it).
+constexpr std::array<const char*, 2> kMigrations = {
     // 1: likes, sheets, texts, uploads waiting for review, published songs.
     R"(
 CREATE TABLE likes (
@@ -60,7 +61,44 @@ INSERT INTO counters (name, value) VALUES ('upload', 0);
 INSERT INTO counters (name, value) VALUES ('stamp', 0);
 INSERT INTO counters (name, value) VALUES ('song', 0);
 )",
+    // 2: the library's files in the database, so that every server process
+    // on any machine serves the same ones: "song/N", "upload/ID",
+    // "sheet/P/N", "text/N"; the packed collection of the published stamp
+    // (one row, written in the transaction that changes the stamp); the
+    // rate limits and the review page's sessions, shared by the processes.
+    R"(
+CREATE TABLE files (
+  name TEXT PRIMARY KEY,
+  bytes {blob} NOT NULL
+);
+CREATE TABLE collection (
+  id INTEGER PRIMARY KEY,
+  stamp BIGINT NOT NULL,
+  songs INTEGER NOT NULL,
+  bytes {blob} NOT NULL
+);
+CREATE TABLE limits (
+  kind TEXT NOT NULL,
+  address TEXT NOT NULL,
+  tokens DOUBLE PRECISION NOT NULL,
+  at_ms BIGINT NOT NULL,
+  full_ms BIGINT NOT NULL,
+  allowed INTEGER NOT NULL,
+  PRIMARY KEY (kind, address)
+);
+CREATE INDEX limits_full ON limits (full_ms);
+CREATE TABLE sessions (
+  id TEXT PRIMARY KEY,
+  expires_ms BIGINT NOT NULL
+);
+)",
 };
+
+std::string with_types(const Database& db, std::string text) {
+  const std::string mark = "{blob}";
+  for (size_t at; (at = text.find(mark)) != std::string::npos;) text.replace(at, mark.size(), db.blob_type());
+  return text;
+}
 
 }  // namespace
 
@@ -83,7 +121,7 @@ int migrate(Database& db) {
       sql.query("UPDATE schema_version SET version = version");
       int now = std::stoi(sql.query("SELECT version FROM schema_version")[0][0]);
       if (now == version) {
-        sql.script(kMigrations[static_cast<size_t>(version)]);
+        sql.script(with_types(db, kMigrations[static_cast<size_t>(version)]));
         sql.query("UPDATE schema_version SET version = $1", {static_cast<std::int64_t>(version + 1)});
         ++now;
       }

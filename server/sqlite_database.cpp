@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <mutex>
+#include <thread>
 
 namespace mk::server {
 
@@ -34,6 +36,8 @@ class SqliteSql : public Sql {
         rc = sqlite3_bind_int64(st, at, *v);
       else if (auto* d = std::get_if<double>(&params[i]))
         rc = sqlite3_bind_double(st, at, *d);
+      else if (auto* b = std::get_if<SqlBlob>(&params[i]))
+        rc = sqlite3_bind_blob64(st, at, b->bytes.data(), b->bytes.size(), SQLITE_TRANSIENT);
       else {
         const auto& s = std::get<std::string>(params[i]);
         rc = sqlite3_bind_text(st, at, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
@@ -48,6 +52,11 @@ class SqliteSql : public Sql {
       SqlRow row;
       int n = sqlite3_column_count(st);
       for (int c = 0; c < n; ++c) {
+        if (sqlite3_column_type(st, c) == SQLITE_BLOB) {
+          const void* b = sqlite3_column_blob(st, c);
+          row.emplace_back(b ? static_cast<const char*>(b) : "", static_cast<size_t>(sqlite3_column_bytes(st, c)));
+          continue;
+        }
         const unsigned char* text = sqlite3_column_text(st, c);
         row.emplace_back(text ? reinterpret_cast<const char*>(text) : "",
                          text ? static_cast<size_t>(sqlite3_column_bytes(st, c)) : 0);
@@ -104,6 +113,18 @@ class SqliteDatabase : public Database {
   }
 
   std::string kind() const override { return "sqlite"; }
+  std::string blob_type() const override { return "BLOB"; }
+  void notify(Sql&, const std::string&) override {}
+
+  // Other processes' commits are seen by asking; this only paces the asking.
+  class Pause : public Listener {
+   public:
+    bool wait(int ms) override {
+      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+      return false;
+    }
+  };
+  std::unique_ptr<Listener> listen(const std::string&) override { return std::make_unique<Pause>(); }
 
  private:
   sqlite3* db_ = nullptr;

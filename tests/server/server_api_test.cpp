@@ -10,14 +10,13 @@
 #include <mutex>
 #include <thread>
 
-#include "server/form.h"
+#include "platform/storage.h"
 #include "tests/server/server_harness.h"
 
 namespace mk::test {
 namespace {
 
 namespace fs = std::filesystem;
-using server::encode_base64;
 
 class ServerApi : public ::testing::Test {
  protected:

@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "apps/scenario/scenario.h"
-#include "server/form.h"
+#include "platform/storage.h"
 #include "tests/server/server_harness.h"
 #include "tests/support/app_fixture.h"
 
@@ -64,7 +64,7 @@ class ServerApp : public ::testing::Test {
     return r.out;
   }
   std::string upload(const std::string& song) {
-    auto r = server.client().Post("/quvinet/songs/bintofile.php?", "string=" + server::encode_base64(song) + "&name=1.ini",
+    auto r = server.client().Post("/quvinet/songs/bintofile.php?", "string=" + encode_base64(song) + "&name=1.ini",
                                   "application/x-www-form-urlencoded");
     return r ? r->body : "failed";
   }

@@ -5,7 +5,10 @@
 
 #include <fstream>
 
+#include "platform/storage.h"
+#include "server/codecs.h"
 #include "server/form.h"
+#include "server/secrets.h"
 #include "server/library_api.h"
 #include "server/settings.h"
 #include "server/song_check.h"
