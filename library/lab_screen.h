@@ -54,6 +54,8 @@ class update_o : public Button {
   bool downloaded_ = false;   // its file is complete and not yet installed
   LabRow sheet_row_;          // the song whose sheet is being fetched
   int like_failures_ = 0;     // like-count requests failed in a row
+  enum class EmptyList { not_installed, no_songs, none_listed };
+  EmptyList empty_says_ = EmptyList::not_installed;  // what an empty grid says, found when it was built
   int download_failures_ = 0; // update downloads failed in a row
   PictureId badge_ = kNoPicture;
 };
