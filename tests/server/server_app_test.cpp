@@ -96,6 +96,19 @@ TEST_F(ServerApp, TheFirstUpdateDownloadsAndInstallsTheCollectionWithProgress) {
   EXPECT_NE(server.log().find("GET //quvinet//update102.zip 200"), std::string::npos) << server.log();
 }
 
+TEST_F(ServerApp, AnEmptyLibraryRaisesNoBadgeAndSaysItIsEmptyAfterAnUpdate) {
+  // The first start against a server with nothing published: no new songs.
+  std::string out = run("frames 90\ndump lastmm lastmm1\n");
+  EXPECT_NE(out.find("{\"lastmm\":2,\"lastmm1\":\"\"}"), std::string::npos) << out;
+  // An update installs the empty collection; the list says so.
+  out = run("set lang 1\n" + update_script() + "drawn\ndump lastmm\n");
+  EXPECT_NE(out.find("the update button downloads"), std::string::npos) << "before the update";
+  std::string after = out.substr(out.rfind("{\"pageonline\":1}"));
+  EXPECT_NE(after.find("The online library has no songs yet"), std::string::npos) << after;
+  EXPECT_EQ(after.find("the update button downloads"), std::string::npos) << after;
+  EXPECT_NE(out.find("{\"lastmm\":2}"), std::string::npos) << out;
+}
+
 TEST_F(ServerApp, LikeAndUnlikeChangeTheCountTheAppShows) {
   ASSERT_EQ(upload(builtin_song(1)), "1");
   publish_upload(1);
