@@ -105,7 +105,9 @@ TEST(ServerHttpParts, ByteRanges) {
                         Case{"bytes=99999999999999999999-", 200, 0, 0}}) {
     ByteRange r = byte_range(c.header, 100);
     EXPECT_EQ(r.status, c.status) << c.header;
-    if (r.status == 206) EXPECT_EQ(std::make_pair(r.first, r.last), std::make_pair(c.first, c.last)) << c.header;
+    if (r.status == 206) {
+      EXPECT_EQ(std::make_pair(r.first, r.last), std::make_pair(c.first, c.last)) << c.header;
+    }
   }
 }
 
