@@ -19,7 +19,7 @@ bool AdminSessions::valid(const std::string& token) {
   // A token is 64 hex digits; anything else is no session, without asking.
   if (token.size() != 64 || token.find_first_not_of("0123456789abcdef") != std::string::npos) return false;
   bool found = false;
-  db_.transaction([&](Sql& sql) {
+  db_.read([&](Sql& sql) {
     found = !sql.query("SELECT id FROM sessions WHERE id = $1 AND expires_ms >= $2", {sha256_hex(token), wall_ms()})
                  .empty();
   });

@@ -11,7 +11,8 @@ namespace mk::server {
 
 namespace {
 
-// How long the thread waits for a notice before it asks anyway.
+// How long the thread waits for a notice before it asks anyway (SQLite
+// gives none: there it asks every kAskMs).
 constexpr int kAskEveryMs = 1000;
 constexpr std::int64_t kPruneEveryMs = 60 * 1000;
 
@@ -65,8 +66,8 @@ void CollectionCache::run() {
         next_prune = now + kPruneEveryMs;
       }
       // Short waits, so that stop() is not kept waiting.
-      for (int waited = 0; waited < kAskEveryMs && !stopping_; waited += 250)
-        if (listener->wait(250)) break;
+      for (int waited = 0; waited < kAskEveryMs && !stopping_; waited += CollectionCache::kAskMs)
+        if (listener->wait(CollectionCache::kAskMs)) break;
     } catch (const std::exception& e) {
       std::cerr << terminal_text(std::string("collection watch: ") + e.what()) << "\n";
       listener.reset();

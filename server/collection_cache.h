@@ -1,12 +1,15 @@
 // The packed collection as this process serves it: the published one, held
-// in memory and shared by every download in flight. A download asks the
-// database for the published stamp (one small row) and gets the collection
-// of that stamp, never an older one; a thread loads a new collection as
-// soon as one is announced (PostgreSQL's LISTEN, or asking every second on
-// SQLite), so that downloads seldom wait for it.
+// in memory and shared by every download in flight, with its stamp. Each
+// stamp request and download asks the database for the published stamp
+// (one small row, read without locking out writers) and is answered from
+// the collection of that stamp, so that no process tells a stamp that the
+// collection it serves does not hold. A thread loads a new collection as
+// soon as one is announced (PostgreSQL's LISTEN; on SQLite by asking every
+// kAskMs), so that requests seldom wait for it.
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -20,6 +23,9 @@ class CollectionCache {
  public:
   explicit CollectionCache(LibraryStore& store) : store_(store) {}
   ~CollectionCache() { stop(); }
+
+  // How often the thread looks without a notice.
+  static constexpr int kAskMs = 200;
 
   // The published collection; nothing when none is built yet.
   std::shared_ptr<const PublishedCollection> current();

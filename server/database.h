@@ -43,6 +43,10 @@ class Database {
   // Runs `work` in one transaction: committed when it returns, rolled back
   // when it throws (the exception goes on). Safe from several threads.
   virtual void transaction(const std::function<void(Sql&)>& work) = 0;
+  // A transaction that only reads: it sees one committed state and never
+  // holds up a writer (SQLite reads on connections of their own, several
+  // at once, beside the one writer).
+  virtual void read(const std::function<void(Sql&)>& work) = 0;
   // "sqlite" or "postgresql".
   virtual std::string kind() const = 0;
   // The column type of bytes: "BLOB" or "BYTEA".
@@ -53,7 +57,8 @@ class Database {
   // SQLite, whose processes ask).
   virtual void notify(Sql& sql, const std::string& channel) = 0;
   // Waits up to `ms` for a notice on `channel` (a connection of its own);
-  // true when one came. On SQLite it only waits, and the caller asks.
+  // true when one came. SQLite has none: it waits and says true, and the
+  // caller asks the database itself.
   class Listener {
    public:
     virtual ~Listener() = default;

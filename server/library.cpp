@@ -35,11 +35,6 @@ void Library::start_up(const fs::path& data, std::ostream& log) {
   if (check_collection(*db_)) log << "the packed collection was built again from the published songs\n";
 }
 
-std::string Library::stamp_text() {
-  std::int64_t s = store_.stamp();
-  return s == 0 ? "" : std::to_string(s);
-}
-
 std::string Library::check_upload(std::string_view song_file, SongCheck& check) {
   check = check_song_file(song_file);
   return check.problem;

@@ -32,11 +32,6 @@ class Library {
   // files removed, the collection checked against the published songs.
   void start_up(const std::filesystem::path& data, std::ostream& log);
 
-  // The stamp as the app is told it: "" while nothing is published, so
-  // that an app with nothing installed (its stored stamp is "") sees no
-  // new songs; then the stamp's digits.
-  std::string stamp_text();
-
   // Checks and stores an upload for review; "" and its id, or the reason it
   // was refused.
   std::string check_upload(std::string_view song_file, SongCheck& check);

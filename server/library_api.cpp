@@ -24,6 +24,8 @@ std::optional<int> numbered(const std::string& path, std::string_view prefix, st
 
 }  // namespace
 
+std::string stamp_text(std::int64_t stamp) { return stamp == 0 ? "" : std::to_string(stamp); }
+
 std::string library_path(const std::string& path) {
   std::string out;
   out.reserve(path.size());
@@ -76,7 +78,9 @@ bool LibraryApi::handle(const HttpRequest& req, HttpResponse& res) {
     return true;
   }
   if (path == "/quvinet/lastmm.php" && get) {
-    res.text(200, library_.stamp_text());
+    // The stamp of the collection this process serves, never a newer one.
+    auto c = collection_.current();
+    res.text(200, stamp_text(c ? c->stamp : 0));
     return true;
   }
   if (path == "/quvinet/update102.zip" && get) {

@@ -26,6 +26,11 @@ inline constexpr size_t kMaxUploadBodyBytes = (kMaxSongFileBytes + 2) / 3 * 4 + 
 // The upload name the app sends: a number, the time and ".ini".
 inline constexpr size_t kMaxUploadNameBytes = 100;
 
+// The stamp as the app is told it: "" while nothing is published (stamp 0),
+// so that an app with nothing installed (its stored stamp is "") sees no
+// new songs; then the stamp's digits.
+std::string stamp_text(std::int64_t stamp);
+
 // Normalized request path: repeated "/" taken as one.
 std::string library_path(const std::string& path);
 

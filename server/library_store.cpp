@@ -71,7 +71,7 @@ std::vector<std::int64_t> LibraryStore::like_counts(int page, int limit) {
   limit = std::clamp(limit, 0, kMaxSongNumber);
   std::vector<std::int64_t> counts(static_cast<size_t>(limit), 0);
   if (limit == 0) return counts;
-  db_.transaction([&](Sql& sql) {
+  db_.read([&](Sql& sql) {
     std::fill(counts.begin(), counts.end(), 0);
     for (const auto& r : sql.query("SELECT song, count FROM likes WHERE page = $1 AND song >= 1 AND song <= $2",
                                    {std::int64_t{page}, std::int64_t{limit}}))
@@ -82,7 +82,7 @@ std::vector<std::int64_t> LibraryStore::like_counts(int page, int limit) {
 
 std::vector<int> LibraryStore::sheet_songs(int page) {
   std::vector<int> out;
-  db_.transaction([&](Sql& sql) {
+  db_.read([&](Sql& sql) {
     out.clear();
     for (const auto& r : sql.query("SELECT song FROM sheets WHERE page = $1 ORDER BY song", {std::int64_t{page}}))
       out.push_back(static_cast<int>(num(r[0])));
@@ -107,7 +107,7 @@ void LibraryStore::add_text(int song, std::string_view text) {
 
 std::optional<std::string> LibraryStore::file(const std::string& name) {
   std::optional<std::string> out;
-  db_.transaction([&](Sql& sql) {
+  db_.read([&](Sql& sql) {
     auto rows = sql.query("SELECT bytes FROM files WHERE name = $1", {name});
     out = rows.empty() ? std::nullopt : std::optional<std::string>(std::move(rows[0][0]));
   });
@@ -127,7 +127,7 @@ void LibraryStore::reset(const RateLimit& limit, const std::string& address) {
 
 std::int64_t LibraryStore::stamp() {
   std::int64_t out = 0;
-  db_.transaction([&](Sql& sql) {
+  db_.read([&](Sql& sql) {
     auto rows = sql.query("SELECT value FROM counters WHERE name = 'stamp'");
     out = rows.empty() ? 0 : num(rows[0][0]);
   });
@@ -136,7 +136,7 @@ std::int64_t LibraryStore::stamp() {
 
 std::optional<PublishedCollection> LibraryStore::collection() {
   std::optional<PublishedCollection> out;
-  db_.transaction([&](Sql& sql) {
+  db_.read([&](Sql& sql) {
     out.reset();
     auto rows = sql.query("SELECT stamp, songs, bytes FROM collection WHERE id = 1");
     if (rows.empty()) return;
@@ -148,7 +148,7 @@ std::optional<PublishedCollection> LibraryStore::collection() {
 
 std::optional<std::int64_t> LibraryStore::collection_stamp() {
   std::optional<std::int64_t> out;
-  db_.transaction([&](Sql& sql) {
+  db_.read([&](Sql& sql) {
     auto rows = sql.query("SELECT stamp FROM collection WHERE id = 1");
     out = rows.empty() ? std::nullopt : std::optional<std::int64_t>(num(rows[0][0]));
   });
@@ -169,7 +169,7 @@ std::int64_t LibraryStore::add_upload(Upload u, std::string_view bytes) {
 
 std::vector<Upload> LibraryStore::uploads(const std::string& status) {
   std::vector<Upload> out;
-  db_.transaction([&](Sql& sql) {
+  db_.read([&](Sql& sql) {
     out.clear();
     for (const auto& r :
          sql.query(std::string("SELECT ") + kUploadColumns + " FROM uploads WHERE status = $1 ORDER BY id", {status}))
@@ -180,7 +180,7 @@ std::vector<Upload> LibraryStore::uploads(const std::string& status) {
 
 std::optional<Upload> LibraryStore::upload(std::int64_t id) {
   std::optional<Upload> out;
-  db_.transaction([&](Sql& sql) {
+  db_.read([&](Sql& sql) {
     auto rows = sql.query(std::string("SELECT ") + kUploadColumns + " FROM uploads WHERE id = $1", {id});
     out = rows.empty() ? std::nullopt : std::optional<Upload>(upload_of(rows[0]));
   });
@@ -198,7 +198,7 @@ bool LibraryStore::reject(std::int64_t id) {
 
 std::vector<PublishedSong> LibraryStore::songs() {
   std::vector<PublishedSong> out;
-  db_.transaction([&](Sql& sql) {
+  db_.read([&](Sql& sql) {
     out.clear();
     for (const auto& r : sql.query("SELECT number, upload_id, title FROM songs ORDER BY number"))
       out.push_back({static_cast<int>(num(r[0])), num(r[1]), r[2]});
@@ -208,7 +208,7 @@ std::vector<PublishedSong> LibraryStore::songs() {
 
 int LibraryStore::song_count() {
   int n = 0;
-  db_.transaction([&](Sql& sql) { n = static_cast<int>(num(sql.query("SELECT COUNT(*) FROM songs")[0][0])); });
+  db_.read([&](Sql& sql) { n = static_cast<int>(num(sql.query("SELECT COUNT(*) FROM songs")[0][0])); });
   return n;
 }
 

@@ -105,6 +105,8 @@ class PostgresDatabase : public Database {
     }
   }
 
+  void read(const std::function<void(Sql&)>& work) override { transaction(work); }
+
   std::string kind() const override { return "postgresql"; }
   std::string blob_type() const override { return "BYTEA"; }
   void notify(Sql& sql, const std::string& channel) override { sql.script("NOTIFY " + channel); }

@@ -100,11 +100,20 @@ std::string with_types(const Database& db, std::string text) {
   return text;
 }
 
+// Processes that start together on a new PostgreSQL database would race to
+// create the same tables (CREATE TABLE IF NOT EXISTS is not safe against
+// that there): each migration step holds a lock of its own. SQLite's
+// transactions already take turns.
+void take_turns(Database& db, Sql& sql) {
+  if (db.kind() == "postgresql") sql.query("SELECT pg_advisory_xact_lock(7725413)");
+}
+
 }  // namespace
 
 int migrate(Database& db) {
   int version = 0;
   db.transaction([&](Sql& sql) {
+    take_turns(db, sql);
     sql.script("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
     auto rows = sql.query("SELECT version FROM schema_version");
     if (rows.empty()) {
@@ -115,6 +124,7 @@ int migrate(Database& db) {
   });
   while (version < static_cast<int>(kMigrations.size())) {
     db.transaction([&](Sql& sql) {
+      take_turns(db, sql);
       // A second process may have migrated meanwhile: the version is read
       // again inside the transaction that migrates.
       // The no-op update locks the row until this transaction ends.

@@ -3,6 +3,8 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <vector>
 #include <mutex>
 #include <thread>
 
@@ -13,6 +15,21 @@ namespace {
 // A writer in another process (a review command, a second server) holds the
 // lock for one short transaction; this waits far longer than that.
 constexpr int kBusyTimeoutMs = 10000;
+// Connections that only read, each used by one thread at a time: WAL lets
+// them read while the writer writes.
+constexpr size_t kReaders = 8;
+
+sqlite3* open_connection(const std::string& path) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+      SQLITE_OK) {
+    std::string msg = db ? sqlite3_errmsg(db) : "cannot open";
+    sqlite3_close(db);
+    throw DatabaseError("sqlite: " + path + ": " + msg);
+  }
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  return db;
+}
 
 class SqliteDatabase;
 
@@ -82,20 +99,35 @@ class SqliteSql : public Sql {
 
 class SqliteDatabase : public Database {
  public:
-  explicit SqliteDatabase(const std::string& path) {
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK) {
-      std::string msg = db_ ? sqlite3_errmsg(db_) : "cannot open";
-      sqlite3_close(db_);
-      throw DatabaseError("sqlite: " + path + ": " + msg);
-    }
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+  explicit SqliteDatabase(const std::string& path) : path_(path) {
+    db_ = open_connection(path);
     SqliteSql sql(db_);
     // WAL: readers never wait for the writer; NORMAL: a commit survives a
     // crash of the process, and the file stays whole on power loss.
     sql.script("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
   }
-  ~SqliteDatabase() override { sqlite3_close(db_); }
+  ~SqliteDatabase() override {
+    for (sqlite3* r : readers_) sqlite3_close(r);
+    sqlite3_close(db_);
+  }
+
+  void read(const std::function<void(Sql&)>& work) override {
+    sqlite3* db = take_reader();
+    struct Give {
+      SqliteDatabase* self;
+      sqlite3* db;
+      ~Give() { self->give_reader(db); }
+    } give{this, db};
+    SqliteSql sql(db);
+    sql.script("BEGIN");
+    try {
+      work(sql);
+      sql.script("COMMIT");
+    } catch (...) {
+      sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+      throw;
+    }
+  }
 
   void transaction(const std::function<void(Sql&)>& work) override {
     std::lock_guard lock(mutex_);
@@ -121,14 +153,36 @@ class SqliteDatabase : public Database {
    public:
     bool wait(int ms) override {
       std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-      return false;
+      return true;
     }
   };
   std::unique_ptr<Listener> listen(const std::string&) override { return std::make_unique<Pause>(); }
 
  private:
+  sqlite3* take_reader() {
+    std::unique_lock lock(readers_mutex_);
+    ready_.wait(lock, [&] { return !idle_.empty() || readers_.size() < kReaders; });
+    if (!idle_.empty()) {
+      sqlite3* r = idle_.back();
+      idle_.pop_back();
+      return r;
+    }
+    sqlite3* r = open_connection(path_);
+    readers_.push_back(r);
+    return r;
+  }
+  void give_reader(sqlite3* r) {
+    std::lock_guard lock(readers_mutex_);
+    idle_.push_back(r);
+    ready_.notify_one();
+  }
+
+  std::string path_;
   sqlite3* db_ = nullptr;
   std::mutex mutex_;
+  std::mutex readers_mutex_;
+  std::condition_variable ready_;
+  std::vector<sqlite3*> readers_, idle_;
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 //   http_layer_probe beast PORT BYTES THREADS
 //   http_layer_probe mhd PORT BYTES THREADS
 #include <microhttpd.h>
+#include <utility>  // before Asio: its coroutine header of Boost 1.74 uses std::exchange
 #include <signal.h>
 
 #include <boost/asio.hpp>
