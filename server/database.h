@@ -69,7 +69,7 @@ class Database {
 
 // "postgresql://..." or "postgres://..." opens PostgreSQL with that address;
 // anything else is the path of a SQLite file. `connections` bounds the
-// connections a PostgreSQL pool keeps open.
+// connections a PostgreSQL pool keeps open, and SQLite's that only read.
 std::unique_ptr<Database> open_database(const std::string& url, int connections);
 
 }  // namespace mk::server

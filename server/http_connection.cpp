@@ -45,6 +45,9 @@ constexpr int kMaxRequestsPerConnection = 1000;
 // the packed collection (about a megabyte) to a phone on a slow network.
 constexpr std::uint64_t kMinWriteRate = 8 * 1024;
 constexpr auto kWriteGrace = 30s;
+// A reply goes out in pieces of at most this much, so that connections take
+// turns on their event loop and a fast reader does not keep it to itself.
+constexpr size_t kWritePiece = 64 * 1024;
 // After a refusal the rest of what the client sends is read and dropped for
 // a while (at most this much), so that the refusal reaches it instead of a
 // reset.
@@ -246,7 +249,10 @@ class Connection : public std::enable_shared_from_this<Connection> {
     reply_.keep_alive(keep_alive_);
     log(status, data.size());
     stream_.expires_after(kWriteGrace + std::chrono::seconds(data.size() / kMinWriteRate));
-    http::async_write(stream_, reply_, [self = shared_from_this()](beast::error_code ec, size_t) {
+    serializer_.emplace(reply_);
+    serializer_->limit(kWritePiece);
+    http::async_write(stream_, *serializer_, [self = shared_from_this()](beast::error_code ec, size_t) {
+      self->serializer_.reset();
       self->body_.reset();
       if (ec) return self->close();
       if (!self->keep_alive_) return self->linger();
@@ -337,6 +343,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   std::optional<http::request_parser<http::string_body>> parser_;
   HttpRequest request_;
   http::response<http::span_body<const char>> reply_;
+  std::optional<http::response_serializer<http::span_body<const char>>> serializer_;
   std::shared_ptr<const std::string> body_;
   std::string peer_;
   std::vector<char> drain_;

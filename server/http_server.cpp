@@ -45,9 +45,12 @@ void log_request(const HttpRequest& req, int status, size_t bytes, double ms) {
   std::fputs(text.c_str(), stderr);
 }
 
+// One event loop a core, up to 8: a loop copies every reply into its
+// sockets, and at a thousand downloads at once four were the bottleneck
+// (bench/server: p99 4.7 s with 4, 0.67 s with 8).
 int io_threads(const Settings& s) {
   if (s.io_threads > 0) return s.io_threads;
-  return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+  return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
 }
 
 }  // namespace

@@ -137,7 +137,7 @@ const char* const kSettingsHelp = R"(settings (also in the settings file, sectio
   --likes-per-minute N     likes of one address a minute (60; 0 no limit), --like-burst N (30)
   --uploads-per-hour N     uploads of one address an hour (10; 0 no limit), --upload-burst N (3)
   --threads N              requests handled at once, and the most database connections (64)
-  --io-threads N           event loops for the connections (0: up to 4, by the cores)
+  --io-threads N           event loops for the connections (0: one a core, up to 8)
   --max-connections N      connections open at once (10000)
   --trusted-proxies LIST   addresses of reverse proxies whose X-Forwarded-For names the client ("127.0.0.1")
   --port-file FILE         write the port into FILE once listening

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <vector>
@@ -15,9 +16,9 @@ namespace {
 // A writer in another process (a review command, a second server) holds the
 // lock for one short transaction; this waits far longer than that.
 constexpr int kBusyTimeoutMs = 10000;
-// Connections that only read, each used by one thread at a time: WAL lets
-// them read while the writer writes.
-constexpr size_t kReaders = 8;
+// The page cache of a connection that only reads, in KiB: the library's
+// rows are small, and there is one such connection for each request thread.
+constexpr int kReaderCacheKib = 1024;
 
 sqlite3* open_connection(const std::string& path) {
   sqlite3* db = nullptr;
@@ -99,7 +100,10 @@ class SqliteSql : public Sql {
 
 class SqliteDatabase : public Database {
  public:
-  explicit SqliteDatabase(const std::string& path) : path_(path) {
+  // `readers`: connections that only read, each used by one thread at a
+  // time (WAL lets them read while the writer writes); as many as the
+  // threads that ask, so that none waits for another's turn.
+  SqliteDatabase(const std::string& path, int readers) : path_(path), max_readers_(static_cast<size_t>(std::max(1, readers))) {
     db_ = open_connection(path);
     SqliteSql sql(db_);
     // WAL: readers never wait for the writer; NORMAL: a commit survives a
@@ -161,7 +165,7 @@ class SqliteDatabase : public Database {
  private:
   sqlite3* take_reader() {
     std::unique_lock lock(readers_mutex_);
-    ready_.wait(lock, [&] { return !idle_.empty() || readers_.size() < kReaders; });
+    ready_.wait(lock, [&] { return !idle_.empty() || readers_.size() < max_readers_; });
     if (!idle_.empty()) {
       sqlite3* r = idle_.back();
       idle_.pop_back();
@@ -169,6 +173,7 @@ class SqliteDatabase : public Database {
     }
     sqlite3* r = open_connection(path_);
     readers_.push_back(r);
+    SqliteSql(r).script("PRAGMA cache_size=-" + std::to_string(kReaderCacheKib));
     return r;
   }
   void give_reader(sqlite3* r) {
@@ -178,6 +183,7 @@ class SqliteDatabase : public Database {
   }
 
   std::string path_;
+  size_t max_readers_;
   sqlite3* db_ = nullptr;
   std::mutex mutex_;
   std::mutex readers_mutex_;
@@ -187,6 +193,8 @@ class SqliteDatabase : public Database {
 
 }  // namespace
 
-std::unique_ptr<Database> open_sqlite(const std::string& path) { return std::make_unique<SqliteDatabase>(path); }
+std::unique_ptr<Database> open_sqlite(const std::string& path, int readers) {
+  return std::make_unique<SqliteDatabase>(path, readers);
+}
 
 }  // namespace mk::server

@@ -65,7 +65,9 @@ stop_servers() {
 measure() {
   local label=$1
   shift
-  wrk --latency "$@" 2>&1 | awk -v l="$label" '
+  # A 10 s timeout: wrk's own 2 s would leave the slowest replies out of
+  # the percentiles (it counts them as timeouts instead).
+  wrk --latency --timeout 10s "$@" 2>&1 | awk -v l="$label" '
     /Requests\/sec/ {rps=$2} /Transfer\/sec/ {tr=$2}
     /^ +50%/ {p50=$2} /^ +99%/ {p99=$2}
     /Socket errors/ {err=$0}
@@ -140,7 +142,7 @@ if [ "${1:-}" = "--postgresql-part" ]; then
 fi
 
 echo "settings: $(nproc) cores, $(uname -m), build $(grep -m1 CMAKE_BUILD_TYPE "$build/CMakeCache.txt" | cut -d= -f2)," \
-  "server defaults (64 request threads, $(nproc | awk '{print ($1<4)?$1:4}') event loops), nginx 4 workers," \
+  "server defaults (64 request threads, $(nproc | awk '{print ($1<8)?$1:8}') event loops), nginx 4 workers," \
   "wrk ${wrk_seconds} s a load"
 
 "$load" collection "$work/collection.zip" "$zip_songs"
