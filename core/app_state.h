@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "core/intonation.h"
 #include "platform/draw.h"
 #include "platform/sound.h"
 #include "platform/types.h"
-#include "tuning/intonation.h"
 
 namespace mk {
 

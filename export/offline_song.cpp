@@ -88,20 +88,9 @@ bool OfflineSong::open(const fs::path& song, std::string& error) {
     load_legacy(*app_, kSongCopy);
   }
 
-  events_.clear();
-  const double end = length_ms();
-  for (int k = 0; k < kKeys; ++k) {
-    for (int r = 0;; ++r) {
-      double v = grid_cell(*app_, r, k);
-      if (v == 0) break;
-      // The player ends the performance at its length: later events never play.
-      if (v > end) break;
-      events_.push_back({v, k, r % 2 == 0});
-    }
-  }
-  std::stable_sort(events_.begin(), events_.end(),
-                   [](const SongEvent& a, const SongEvent& b) { return a.time_ms < b.time_ms; });
-  if (std::none_of(events_.begin(), events_.end(), [](const SongEvent& e) { return e.press; })) {
+  // The player ends the performance at its length: later events never play.
+  events_ = grid_events(*app_, length_ms());
+  if (std::none_of(events_.begin(), events_.end(), [](const GridEvent& e) { return e.press; })) {
     error = song.string() + " holds no notes";
     return false;
   }
@@ -114,7 +103,7 @@ std::vector<SongNote> OfflineSong::notes() const {
   std::vector<SongNote> out;
   std::array<int, kKeys> open;
   open.fill(-1);
-  for (const SongEvent& e : events_) {
+  for (const GridEvent& e : events_) {
     int& o = open[static_cast<size_t>(e.key)];
     if (e.press) {
       SongNote n;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/app.h"
+#include "performance/grid.h"
 #include "platform/headless/host.h"
 
 namespace mk {
@@ -25,12 +26,6 @@ struct SongNote {
   bool released = true;  // false: held to the end of the performance
 };
 
-// One event of the grid: a press or a release of a key.
-struct SongEvent {
-  double time_ms = 0;
-  int key = 0;
-  bool press = true;
-};
 
 class OfflineSong {
  public:
@@ -48,7 +43,7 @@ class OfflineSong {
   App& app() { return *app_; }
   // The grid's events that the player would play, in time order (a key's
   // press before its release at the same time).
-  const std::vector<SongEvent>& events() const { return events_; }
+  const std::vector<GridEvent>& events() const { return events_; }
   // The notes, by start time.
   std::vector<SongNote> notes() const;
   // The performance's length in milliseconds.
@@ -60,7 +55,7 @@ class OfflineSong {
   std::unique_ptr<Platform> platform_;
   std::unique_ptr<Runtime> runtime_;
   std::unique_ptr<App> app_;
-  std::vector<SongEvent> events_;
+  std::vector<GridEvent> events_;
 };
 
 }  // namespace mk

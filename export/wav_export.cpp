@@ -6,14 +6,15 @@
 #include <cmath>
 #include <random>
 
+#include "core/key_pitch.h"
 #include "core/keyboard.h"
 #include "export/offline_song.h"
 #include "instruments/modifiers.h"
 #include "performance/player.h"
-#include "rhythm/rhythm_catalogue.h"
 #include "platform/audio/sample_locator.h"
 #include "platform/audio/sampler_sound.h"
-#include "tuning/key_pitch.h"
+#include "rhythm/rhythm_catalogue.h"
+#include "rhythm/rhythm_playback.h"
 
 namespace mk {
 
@@ -118,7 +119,7 @@ bool export_wav(const fs::path& song, const fs::path& out, const WavExportSettin
   const bool rhythm = app.ekaaa != -1 && app.stekaaa > 0;
   const double rhythm_ms = app.stekaaa;
   bool rhythm_started = false;
-  for (const SongEvent& e : s.events()) {
+  for (const GridEvent& e : s.events()) {
     if (rhythm && !rhythm_started && rhythm_ms <= e.time_ms) {
       mix_to(frame_of(rhythm_ms));
       start_rhythm_sound(app);

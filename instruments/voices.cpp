@@ -1,7 +1,7 @@
 #include "instruments/voices.h"
 
+#include "core/key_pitch.h"
 #include "core/keyboard.h"
-#include "tuning/key_pitch.h"
 
 namespace mk {
 

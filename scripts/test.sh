@@ -9,3 +9,5 @@ jobs=${JOBS:-$(nproc)}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build" -j "$jobs"
 ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"
+# Every include and every link keeps the layer order of docs/layers.md.
+python3 tools/check_layers.py "$build"

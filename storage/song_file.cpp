@@ -115,9 +115,14 @@ std::string song_name_problem(std::string_view name) {
     if (static_cast<unsigned char>(name[i]) == 0xC2 && static_cast<unsigned char>(name[i + 1]) >= 0x80 &&
         static_cast<unsigned char>(name[i + 1]) <= 0x9F)
       return "control character";
-  for (const char* own : kAppFiles)
-    if (same_ascii_nocase(name, own)) return "app file";
+  if (is_app_file_name(name)) return "app file";
   return "";
+}
+
+bool is_app_file_name(std::string_view name) {
+  for (const char* own : kAppFiles)
+    if (same_ascii_nocase(name, own)) return true;
+  return false;
 }
 
 bool song_name_ok(std::string_view name) { return song_name_problem(name).empty(); }

@@ -2,9 +2,10 @@
 
 #include <cmath>
 
+#include "core/key_pitch.h"
 #include "core/settings.h"
 #include "platform/ini.h"
-#include "tuning/key_pitch.h"
+#include "tuning/key_tuning.h"
 #include "tuning/scala.h"
 #include "tuning/tuning_systems.h"
 
@@ -176,6 +177,7 @@ void write_intonation_setting(App& app) {
       const double v = (natural ? in.user_natural : in.user_lowered)[static_cast<size_t>(c)];
       if (!std::isnan(v)) ini.write_real(kSection, hand_key(c, natural), v);
     }
+  save_settings(app, ini);
 }
 
 std::string export_scala(App& app, std::string_view name) {

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tuning/intonation.h"
+#include "core/intonation.h"
 
 namespace mk {
 

@@ -1,14 +1,11 @@
 #include "tuning/tuning.h"
 
-#include "tuning/key_pitch.h"
+#include "core/key_pitch.h"
+#include "tuning/key_tuning.h"
 
 namespace mk {
 
 namespace {
-
-// Key index of each chromatic flag number 1..25 (index 0 unused).
-constexpr int kKeyOfFlag[kKeys + 1] = {-1, 0,  15, 1,  16, 2,  3,  17, 4,  18, 5,  19, 6, 7,
-                                       20, 8,  21, 9,  10, 22, 11, 23, 12, 24, 13, 14};
 
 // The keys each preset lowers. Rast lowers the major third and seventh above
 // the root, Baiati and Saba the major second, Sekah the root itself, each in
@@ -52,14 +49,6 @@ bool one_of(std::string_view s, const std::array<const char*, N>& names) {
 }
 
 }  // namespace
-
-int key_of_flag(int flag) { return (flag >= 1 && flag <= kKeys) ? kKeyOfFlag[flag] : -1; }
-
-int flag_of_key(int key) {
-  for (int n = 1; n <= kKeys; ++n)
-    if (kKeyOfFlag[n] == key) return n;
-  return -1;
-}
 
 void lower_key(App& app, int k) {
   if (k < 0 || k >= kKeys) return;

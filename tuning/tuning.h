@@ -7,16 +7,12 @@
 #include <string_view>
 
 #include "core/app.h"
+#include "core/key_pitch.h"
 
 namespace mk {
 
 // A quarter tone lower: 2^(-1/24) to seven decimals.
 inline constexpr double kQuarterTone = 0.9715318;
-
-// Chromatic flag number (1..25) of a key, and the key of a flag number;
-// -1 outside the ranges.
-int flag_of_key(int key);
-int key_of_flag(int flag);
 
 // Lowers key k by a quarter tone: flag 1, keytone and its sound's pitch.
 void lower_key(App& app, int k);

@@ -5,7 +5,7 @@
 #include <array>
 #include <string_view>
 
-#include "tuning/intonation.h"
+#include "core/intonation.h"
 
 namespace mk {
 

@@ -6,13 +6,13 @@
 #include <cmath>
 #include <string>
 
+#include "core/key_pitch.h"
 #include "core/keyboard.h"
 #include "instruments/voices.h"
 #include "storage/song_file.h"
 #include "tests/support/app_fixture.h"
 #include "tests/tuning/system_definitions.h"
 #include "tuning/intonation_choice.h"
-#include "tuning/key_pitch.h"
 #include "tuning/tuning.h"
 #include "tuning/tuning_systems.h"
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "core/key_pitch.h"
 #include "tests/support/app_fixture.h"
 #include "tests/tuning/system_definitions.h"
 #include "tuning/intonation_choice.h"
-#include "tuning/key_pitch.h"
 #include "tuning/scala.h"
 #include "tuning/tuning.h"
 

@@ -1,14 +1,17 @@
 // Where a key's tuning becomes the pitch its sounds play at: its `keytone`
-// with the intonation applied. Every pitch of a key's sound is set through
-// these: the tuning operations, the note-on of the keyboard and the players,
+// with the intonation applied. Every pitch of a key's sound is computed
+// here: the tuning operations, the note-on of the keyboard and the players,
 // the pitch-bend control and the MIDI output, so that all sound the same.
 #pragma once
 
-#include <string_view>
-
-#include "core/app.h"
+#include "core/app_state.h"
 
 namespace mk {
+
+// Chromatic flag number (1..25) of a key, and the key of a flag number;
+// -1 outside the ranges.
+int flag_of_key(int key);
+int key_of_flag(int flag);
 
 // Pitch class 0 (C) .. 11 (B) of key k; -1 outside 0..24.
 int class_of_key(int k);
@@ -31,20 +34,5 @@ double natural_pitch(const AppState& s, int k);
 // the bend (`bend_offset` = y - r of the bend control, up to +-70 for
 // +-0.06).
 double note_pitch(const AppState& s, double base, double bend_offset);
-
-// Sets key k's main-voice sound to its key pitch. When key k sounds the
-// latest note, pitch_ follows, so that the bend control drives that note to
-// its new tuning rather than back to the old one.
-void tune_key_sound(App& app, int k);
-
-// pitch_ follows the tuning of the latest note's key (after a change of
-// keytone that set no sound, such as Mset_off).
-void latest_note_follows_tuning(App& app);
-
-// Every key's main-voice sound at its pitch (after the intonation changed).
-void apply_intonation(App& app);
-// Makes the lowered forms those of a built-in system's maqam family (when the
-// intonation follows a built-in system); run when a maqam is applied.
-void intonation_follow_family(App& app, std::string_view family);
 
 }  // namespace mk

@@ -1,11 +1,24 @@
-#include "tuning/key_pitch.h"
+#include "core/key_pitch.h"
 
 #include <cmath>
 
-#include "tuning/tuning.h"
-#include "tuning/tuning_systems.h"
-
 namespace mk {
+
+namespace {
+
+// Key index of each chromatic flag number 1..25 (index 0 unused).
+constexpr int kKeyOfFlag[kKeys + 1] = {-1, 0,  15, 1,  16, 2,  3,  17, 4,  18, 5,  19, 6, 7,
+                                       20, 8,  21, 9,  10, 22, 11, 23, 12, 24, 13, 14};
+
+}  // namespace
+
+int key_of_flag(int flag) { return (flag >= 1 && flag <= kKeys) ? kKeyOfFlag[flag] : -1; }
+
+int flag_of_key(int key) {
+  for (int n = 1; n <= kKeys; ++n)
+    if (kKeyOfFlag[n] == key) return n;
+  return -1;
+}
 
 int class_of_key(int k) {
   const int flag = flag_of_key(k);
@@ -35,29 +48,6 @@ double natural_pitch(const AppState& s, int k) {
 
 double note_pitch(const AppState& s, double base, double bend_offset) {
   return base * (1 + s.ooktafval) + s.vibval - 0.06 * bend_offset / 70;
-}
-
-void tune_key_sound(App& app, int k) {
-  const SoundId s = app.InstroName[static_cast<size_t>(k)];
-  app.sound().set_pitch(s, key_pitch(app, k));
-  if (s != kNoSound && s == app.snd_) app.pitch_ = key_pitch(app, k);
-}
-
-void latest_note_follows_tuning(App& app) {
-  if (app.snd_ == kNoSound) return;
-  for (int k = 0; k < kKeys; ++k)
-    if (app.InstroName[static_cast<size_t>(k)] == app.snd_) app.pitch_ = key_pitch(app, k);
-}
-
-void apply_intonation(App& app) {
-  for (int k = 0; k < kKeys; ++k) tune_key_sound(app, k);
-}
-
-void intonation_follow_family(App& app, std::string_view family) {
-  app.intonation.family = std::string(family);
-  if (!app.intonation.builtin) return;
-  if (const TuningSystem* s = find_system(app.intonation.system))
-    app.intonation.lowered.fill(family_lowering(*s, family));
 }
 
 }  // namespace mk

@@ -1,4 +1,4 @@
-#include "tuning/intonation.h"
+#include "core/intonation.h"
 
 namespace mk {
 
