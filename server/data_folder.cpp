@@ -1,6 +1,7 @@
 #include "server/data_folder.h"
 
 #include <ostream>
+#include <set>
 
 #include "platform/storage.h"
 #include "server/library.h"
@@ -37,9 +38,11 @@ void adopt_data_folder(Database& db, const fs::path& root, std::ostream& log) {
     std::uintmax_t cap;
   };
   std::vector<Wanted> wanted;
-  db.transaction([&](Sql& sql) {
+  db.read([&](Sql& sql) {
     wanted.clear();
-    auto missing = [&](const std::string& name) { return sql.query("SELECT name FROM files WHERE name = $1", {name}).empty(); };
+    std::set<std::string> have;
+    for (auto& r : sql.query("SELECT name FROM files")) have.insert(std::move(r[0]));
+    auto missing = [&](const std::string& name) { return have.count(name) == 0; };
     for (const auto& r : sql.query("SELECT number FROM songs")) {
       int n = static_cast<int>(num(r[0]));
       if (missing(song_file(n))) wanted.push_back({song_file(n), root / "songs" / (r[0] + ".ini"), kMaxSongFileBytes});
