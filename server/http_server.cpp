@@ -1,13 +1,13 @@
 #include "server/http_server.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
 #include <iostream>
-#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -21,8 +21,6 @@
 namespace mk::server {
 
 namespace {
-
-std::mutex log_mutex;
 
 // One line per request: time, client, method, path (without the query),
 // status, reply size, time taken. Bodies, where the access value and the
@@ -41,8 +39,10 @@ void log_request(const HttpRequest& req, int status, size_t bytes, double ms) {
   std::snprintf(line, sizeof line, "%s %s %s %s %d %zu %.1fms\n", stamp, req.client.c_str(), method.c_str(),
                 path.c_str(), status, bytes, ms);
   std::string text = terminal_text(line);
-  std::lock_guard lock(log_mutex);
-  std::fputs(text.c_str(), stderr);
+  // One write a line, without a lock that the event loops would queue on:
+  // a line this short is written whole to a pipe, and to a file opened to
+  // append.
+  (void)!::write(STDERR_FILENO, text.data(), text.size());
 }
 
 // One event loop a core, up to 8: a loop copies every reply into its

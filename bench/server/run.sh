@@ -12,7 +12,8 @@
 #     (as separate phones send them), for SECONDS (20): SQLite, then
 #     PostgreSQL (a server of its own, started by tests/server/with_postgres.sh)
 #     with one server process and with three behind haproxy; the lost likes
-#     (counts against acknowledgements) must be 0;
+#     (counts against acknowledgements) must be 0
+#     (NO_LIKES=1 leaves this part out);
 #  5. with `layers` as the first argument, only the two candidate HTTP
 #     layers (Boost.Beast, libmicrohttpd) as the smallest servers, on the
 #     same loads: how the layer was chosen.
@@ -86,7 +87,8 @@ error_log $work/nginx/error.log;
 worker_rlimit_nofile 20000;
 events { worker_connections 4096; }
 http {
-  access_log off;
+  # One line per request, as the server logs.
+  access_log $work/nginx/access.log;
   client_body_temp_path $work/nginx; proxy_temp_path $work/nginx; fastcgi_temp_path $work/nginx;
   uwsgi_temp_path $work/nginx; scgi_temp_path $work/nginx;
   keepalive_requests 1000;
@@ -171,6 +173,7 @@ stop_servers
 kill "$(cat "$work/nginx/pid")"
 rm -f "$work/nginx/pid"
 
+[ "${NO_LIKES:-}" = 1 ] && exit 0
 echo "4. likes: $clients clients, ${seconds} s, songs 1 to $songs, a new connection per like:"
 start_server sqlite
 echo "sqlite, 1 process: $("$load" likes "$url" "$clients" "$seconds" "$songs")"
