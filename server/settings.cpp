@@ -136,7 +136,7 @@ const char* const kSettingsHelp = R"(settings (also in the settings file, sectio
   --admin-token TEXT       the password of the review page /admin (none: the page is off)
   --likes-per-minute N     likes of one address a minute (60; 0 no limit), --like-burst N (30)
   --uploads-per-hour N     uploads of one address an hour (10; 0 no limit), --upload-burst N (3)
-  --threads N              requests handled at once, and the most database connections (64)
+  --threads N              requests handled at once, and the most database connections (16)
   --io-threads N           event loops for the connections (0: one a core, up to 8)
   --max-connections N      connections open at once (10000)
   --trusted-proxies LIST   addresses of reverse proxies whose X-Forwarded-For names the client ("127.0.0.1")

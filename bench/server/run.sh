@@ -144,7 +144,7 @@ if [ "${1:-}" = "--postgresql-part" ]; then
 fi
 
 echo "settings: $(nproc) cores, $(uname -m), build $(grep -m1 CMAKE_BUILD_TYPE "$build/CMakeCache.txt" | cut -d= -f2)," \
-  "server defaults (64 request threads, $(nproc | awk '{print ($1<8)?$1:8}') event loops), nginx 4 workers," \
+  "server defaults (16 request threads, $(nproc | awk '{print ($1<8)?$1:8}') event loops), nginx 4 workers," \
   "wrk ${wrk_seconds} s a load"
 
 "$load" collection "$work/collection.zip" "$zip_songs"
