@@ -11,6 +11,7 @@ packages=(
   libfluidsynth-dev fluid-soundfont-gm libsndfile1-dev libsamplerate0-dev
   musescore-general-soundfont-lossless timgm6mb-soundfont libfftw3-dev
   libfribidi-dev
+  musescore3 libxml2-utils
   librsvg2-dev libcairo2-dev libpango1.0-dev
   libopenal-dev
   fonts-noto-core fonts-dejavu-core fontconfig

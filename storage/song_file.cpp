@@ -165,7 +165,9 @@ bool write_song(App& app) {
   f.write_string("Prefs", "Music Name", adjust_arabic_text(std::string_view(app.select)));
 
   f.write_string(kSongDocumentSection, "Version", "v2.0");
-  return f.close();
+  if (!f.close()) return false;
+  app.open_song = app.Name + ".ini";
+  return true;
 }
 
 void load(App& app) {
@@ -173,6 +175,7 @@ void load(App& app) {
   if (!song_name_ok(app.Name)) return;  // not a file of the storage folder
   std::string path = app.Name + ".ini";
   if (!app.storage().exists(path)) return;
+  app.open_song = path;
   if (is_current_format(app.storage(), path)) {
     LoadNew(app);
     app.select = adjust_arabic_text(std::string_view(app.select));
@@ -186,6 +189,7 @@ void loadARB(App& app) {
   std::string path =
       std::string(app.pageonline == 0 ? "shareFile0" : "shareFile1") + "/arb/" + app.Name + ".ini";
   if (!app.storage().exists(path)) return;
+  app.open_song = path;
   if (is_current_format(app.storage(), path)) {
     LoadNew1(app, path);
     app.select = adjust_arabic_text(std::string_view(app.select));

@@ -10,8 +10,10 @@
 #include <fstream>
 #include <map>
 
-#include "platform/audio/sample_file.h"
-#include "platform/audio/sample_locator.h"
+#include "audio/sample_file.h"
+#include "audio/sample_locator.h"
+#include "audio/sampler_sound.h"
+#include "audio/true_peak.h"
 #include "tools/soundbank/bank_builder.h"
 #include "tools/soundbank/bank_report.h"
 #include "tools/soundbank/instrument_bank.h"
@@ -201,6 +203,45 @@ TEST_F(Bank, CacheIsStampedAndLoads) {
   float p = 0;
   for (float v : buf) p = std::max(p, std::fabs(v));
   EXPECT_GT(p, 0.05f);
+}
+
+// Through the engine's master gain and limiter, every key sound alone comes
+// out as loud as its file within 1 dB and under the ceiling: the headroom is
+// for chords, a single note is not touched by the limiter.
+TEST_F(Bank, SingleNotesPassTheMasterStageWithinOneDecibel) {
+  ASSERT_TRUE(ok_);
+  SamplerSound sound({}, SampleLocator({dir_->string()}).source());
+  const double ceiling = db_to_gain(MasterSettings{}.ceiling_dbtp);
+  std::vector<float> out;
+  double worst_db = 0, loudest = 0;
+  for (const auto& in : bank_instruments()) {
+    for (int k = 0; k < 25; ++k) {
+      const std::string name = std::string(in.prefix) + std::to_string(k);
+      const Sample file = load(name);
+      SoundId id = sound.sound(name);
+      ASSERT_TRUE(sound.wait_loaded(10000));
+      sound.play(id, false);
+      const int frames = static_cast<int>(file.frames()) + sound.latency_frames();
+      out.assign(2 * static_cast<size_t>(frames), 0.0f);
+      for (int done = 0; done < frames; done += 512) sound.mix(out.data() + 2 * done, std::min(512, frames - done));
+      double e_in = 0, e_out = 0;
+      for (float x : file.data) e_in += double(x) * x;
+      for (size_t i = 0; i < out.size(); i += 2) e_out += double(out[i]) * out[i];
+      const double db = 10 * std::log10(e_out / e_in);
+      EXPECT_GE(db, -1.0 - 1e-3) << name;
+      EXPECT_LE(db, 0.0) << name;
+      worst_db = std::min(worst_db, db);
+      TruePeakMeter tp;
+      tp.add(out.data(), frames);
+      tp.finish();
+      EXPECT_LE(tp.peak(), ceiling * 1.0001) << name;
+      loudest = std::max(loudest, tp.peak());
+      sound.keep_loaded(id, false);
+      sound.update();
+    }
+  }
+  std::printf("single notes through the master stage: at most %.2f dB quieter, loudest %.2f dBTP\n", -worst_db,
+              20 * std::log10(loudest));
 }
 
 TEST(BankRender, CancelledRenderLeavesNoStamp) {

@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/audio/sample_file.h"
+#include "audio/sample_file.h"
 #include "tools/soundbank/bank_builder.h"
 #include "tools/soundbank/pitch_estimate.h"
 #include "tools/soundbank/sound_measure.h"

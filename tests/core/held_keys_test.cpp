@@ -232,7 +232,9 @@ TEST_F(PlayOnArrival, TheNoteStartsAtThePitchOfItsFrame) {
     const auto [arrived_play, arrived] = started_at(true);
     EXPECT_DOUBLE_EQ(arrived_play, framed);  // starts where the frame puts it
     EXPECT_DOUBLE_EQ(arrived, framed);
-    if (c.octave == 1 && c.wheel == 0) EXPECT_DOUBLE_EQ(arrived_play, 2 * 0.9715318);
+    if (c.octave == 1 && c.wheel == 0) {
+      EXPECT_DOUBLE_EQ(arrived_play, 2 * 0.9715318);
+    }
   }
 }
 

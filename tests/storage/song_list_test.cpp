@@ -72,7 +72,9 @@ TEST_F(ListTest, DeleteRemovesTheEntrysFileInsideTheStorageOnly) {
   for (const Case& c : {Case{"..", "...ini", true}, Case{".", "..ini", true}, Case{"sub/song", "sub/song.ini", true},
                         Case{"../outside", "", false}, Case{"quvi2", "quvi2.ini", false}}) {
     SCOPED_TRACE(c.entry);
-    if (*c.file) ASSERT_TRUE(storage().write_text(c.file, "[Piano_2.0]\n"));
+    if (*c.file) {
+      ASSERT_TRUE(storage().write_text(c.file, "[Piano_2.0]\n"));
+    }
     std::vector<std::string> lines(kPlaylistSize);
     lines[0] = c.entry;
     storage().write_lines(kPlaylistFile, lines);
@@ -87,7 +89,9 @@ TEST_F(ListTest, DeleteRemovesTheEntrysFileInsideTheStorageOnly) {
     host().dialogs.answer(DialogAnswer::yes);
     frames(1);
     EXPECT_EQ(app().listnumber, 0);
-    if (*c.file) EXPECT_EQ(storage().exists(c.file), !c.removed);
+    if (*c.file) {
+      EXPECT_EQ(storage().exists(c.file), !c.removed);
+    }
     EXPECT_TRUE(std::filesystem::exists(outside));
     app().goto_screen(screens::main);
     frames(2);

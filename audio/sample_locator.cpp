@@ -1,9 +1,9 @@
-#include "platform/audio/sample_locator.h"
+#include "audio/sample_locator.h"
 
 #include <cstdio>
 #include <filesystem>
 
-#include "platform/audio/sample_file.h"
+#include "audio/sample_file.h"
 
 namespace mk {
 
@@ -35,7 +35,8 @@ bool SampleLocator::load(const std::string& name, int rate, Sample* out) const {
     auto path = std::filesystem::path(folder) / (name + ".wav");
     if (!std::filesystem::is_regular_file(path, ec)) continue;
     std::string error;
-    if (load_sample_file(path.string(), rate, out, &error)) return true;
+    if (load_sample_file(path.string(), rate, out, &error, kMaxKeySoundSeconds, SampleWidth::source))
+      return true;
     // The next folder's (the rendered) sound plays instead.
     std::fprintf(stderr, "maqamkeys: sound file skipped: %s\n", error.c_str());
   }
