@@ -9,7 +9,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
   libcurl4-openssl-dev libzip-dev zipcmp zipmerge ziptool
   libfluidsynth-dev fluid-soundfont-gm libsndfile1-dev libsamplerate0-dev
-  musescore-general-soundfont-lossless timgm6mb-soundfont libfftw3-dev
+  musescore-general-soundfont-lossless timgm6mb-soundfont libfftw3-dev zlib1g-dev
   libfribidi-dev
   musescore3 libxml2-utils
   librsvg2-dev libcairo2-dev libpango1.0-dev

@@ -27,10 +27,11 @@
 #include "instruments/catalogue.h"
 #include "instruments/voices.h"
 #include "platform/headless/host.h"
-#include "tools/soundbank/bank_builder.h"
-#include "tools/soundbank/fluid_renderer.h"
-#include "tools/soundbank/instrument_bank.h"
-#include "tools/soundbank/rhythm_bank.h"
+#include "rhythm/bank_rhythms.h"
+#include "soundbank/bank_builder.h"
+#include "soundbank/fluid_renderer.h"
+#include "soundbank/instrument_bank.h"
+#include "soundbank/rhythm_bank.h"
 
 namespace fs = std::filesystem;
 
@@ -142,7 +143,7 @@ int main(int argc, char** argv) {
     bank = argv[1];
   } else {
     rendered = fs::temp_directory_path() / ("mk_memory_bench_bank_" + std::to_string(::getpid()));
-    mk::BankBuilder builder({rendered.string()}, mk::full_bank_jobs());
+    mk::BankBuilder builder({rendered.string()}, mk::full_bank_jobs(mk::bank_rhythms()));
     if (!builder.run()) {
       std::fprintf(stderr, "bank render failed: %s\n", builder.error().c_str());
       return 1;

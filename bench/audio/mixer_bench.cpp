@@ -33,11 +33,12 @@
 #include "audio/sample_locator.h"
 #include "audio/sampler_sound.h"
 #include "platform/audio/sdl_audio_output.h"
-#include "tools/soundbank/bank_builder.h"
-#include "tools/soundbank/bowed_string.h"
-#include "tools/soundbank/instrument_bank.h"
-#include "tools/soundbank/plucked_string.h"
-#include "tools/soundbank/rhythm_bank.h"
+#include "rhythm/bank_rhythms.h"
+#include "soundbank/bank_builder.h"
+#include "soundbank/bowed_string.h"
+#include "soundbank/instrument_bank.h"
+#include "soundbank/plucked_string.h"
+#include "soundbank/rhythm_bank.h"
 
 namespace fs = std::filesystem;
 
@@ -462,7 +463,7 @@ void bank() {
   fs::remove_all(dir);
   auto t0 = std::chrono::steady_clock::now();
   // What the first start renders: the instruments, the jingles, the rhythms.
-  mk::BankBuilder builder({dir.string()}, mk::full_bank_jobs());
+  mk::BankBuilder builder({dir.string()}, mk::full_bank_jobs(mk::bank_rhythms()));
   bool ok = builder.run();
   double render = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   std::printf("\nSound bank: %zu sounds rendered in %.2f s (%s, %u hardware threads)\n",
@@ -473,7 +474,7 @@ void bank() {
   std::printf("  the same jobs synthesized once each, nothing else: %.2f s (the render is %.2fx)\n",
               plain, render / std::max(plain, 1e-9));
   t0 = std::chrono::steady_clock::now();
-  bool fresh = mk::BankBuilder({dir.string()}, mk::full_bank_jobs()).up_to_date();
+  bool fresh = mk::BankBuilder({dir.string()}, mk::full_bank_jobs(mk::bank_rhythms())).up_to_date();
   double check = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   std::printf("  stamp check on a later start: %.1f ms (%s)\n", check * 1000,
               fresh ? "up to date" : "stale");

@@ -1,9 +1,9 @@
-#include "tools/soundbank/sound_shaping.h"
+#include "soundbank/sound_shaping.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "tools/soundbank/biquad.h"
+#include "soundbank/biquad.h"
 
 namespace mk {
 
@@ -62,7 +62,7 @@ int64_t onset_frame(const std::vector<float>& mono) {
   return 0;
 }
 
-double k_weighted_db(const float* x, size_t n, int rate) {
+std::vector<double> k_weighted(const float* x, size_t n, int rate) {
   // The two stages of the weighting, designed for the rate by the bilinear
   // transform (BS.1770's 48 kHz coefficients come out of the same).
   double k = std::tan(M_PI * 1681.974450955533 / rate);
@@ -74,11 +74,14 @@ double k_weighted_db(const float* x, size_t n, int rate) {
   q = 0.5003270373238773;
   a0 = 1 + k / q + k * k;
   Biquad highpass{1.0, -2.0, 1.0, 2 * (k * k - 1) / a0, (1 - k / q + k * k) / a0};
+  std::vector<double> y(n);
+  for (size_t i = 0; i < n; ++i) y[i] = highpass.run(shelf.run(x[i]));
+  return y;
+}
+
+double k_weighted_db(const float* x, size_t n, int rate) {
   double sum = 0;
-  for (size_t i = 0; i < n; ++i) {
-    double y = highpass.run(shelf.run(x[i]));
-    sum += y * y;
-  }
+  for (double y : k_weighted(x, n, rate)) sum += y * y;
   if (n == 0 || sum <= 0) return -200;
   return 10 * std::log10(sum / n);
 }
@@ -102,35 +105,53 @@ void equalise(std::vector<float>* x, int channels, int rate,
   }
 }
 
-Sample ring_out(const std::vector<float>& x, int channels, int rate,
-                double max_seconds) {
-  std::vector<float> m = mono_mix(x, channels);
-  int64_t start = std::max<int64_t>(0, onset_frame(m) - rate / 1000);
-  const size_t w = static_cast<size_t>(rate / 100);  // 10 ms
-  std::vector<double> e = envelope(m, w, w);
+namespace {
+
+// The frame after the last 10 ms window within `floor_db` of the loudest;
+// the length when there is none.
+int64_t died_at(const std::vector<float>& mono, int rate, double floor_db) {
+  const size_t w = static_cast<size_t>(rate / 100);
+  std::vector<double> e = envelope(mono, w, w);
   double top = 0;
   for (double v : e) top = std::max(top, v);
-  // The last window above -60 dB of the loudest one ends the sound.
-  int64_t end = static_cast<int64_t>(m.size());
-  for (size_t i = e.size(); i-- > 0;) {
-    if (e[i] > top * 1e-6) {
-      end = std::min<int64_t>(end, static_cast<int64_t>((i + 1) * w));
-      break;
-    }
+  const double floor = top * std::pow(10.0, floor_db / 10);
+  for (size_t i = e.size(); i-- > 0;)
+    if (e[i] > floor) return std::min<int64_t>(static_cast<int64_t>(mono.size()), static_cast<int64_t>((i + 1) * w));
+  return static_cast<int64_t>(mono.size());
+}
+
+// Fades the last `fade` frames of `s` to exact silence.
+void fade_out(Sample* s, int64_t fade) {
+  const int64_t frames = s->frames();
+  fade = std::min(fade, frames);
+  for (int64_t i = 0; i < fade; ++i) {
+    const double g = 0.5 + 0.5 * std::cos(M_PI * (i + 1) / fade);
+    for (int c = 0; c < s->channels; ++c)
+      s->data[static_cast<size_t>((frames - fade + i) * s->channels + c)] *= static_cast<float>(g);
   }
+}
+
+}  // namespace
+
+Sample ring_out(const std::vector<float>& x, int channels, int rate, double max_seconds,
+                double floor_db) {
+  std::vector<float> m = mono_mix(x, channels);
+  int64_t start = std::max<int64_t>(0, onset_frame(m) - rate / 1000);
+  int64_t end = died_at(m, rate, floor_db);
   end = std::min<int64_t>(end, start + static_cast<int64_t>(max_seconds * rate));
   Sample s;
   s.channels = channels;
   s.data.assign(x.begin() + start * channels, x.begin() + end * channels);
   // Fade the end to exact silence: long when cut short, short otherwise.
-  int64_t frames = s.frames();
-  int64_t fade = std::min<int64_t>(frames, rate / (end < static_cast<int64_t>(m.size()) ? 20 : 3));
-  for (int64_t i = 0; i < fade; ++i) {
-    double g = 0.5 + 0.5 * std::cos(M_PI * (i + 1) / fade);
-    for (int c = 0; c < channels; ++c)
-      s.data[static_cast<size_t>((frames - fade + i) * channels + c)] *= static_cast<float>(g);
-  }
+  fade_out(&s, rate / (end < static_cast<int64_t>(m.size()) ? 20 : 3));
   return s;
+}
+
+void end_ring_out(Sample* s, int rate, double floor_db) {
+  const int64_t end = died_at(mono_mix(s->data, s->channels), rate, floor_db);
+  if (end >= s->frames()) return;
+  s->data.resize(static_cast<size_t>(end * s->channels));
+  fade_out(s, rate / 20);
 }
 
 Sample as_is(const std::vector<float>& x, int channels, int rate,

@@ -7,12 +7,13 @@
 #include <filesystem>
 #include <set>
 
-#include "platform/audio/sample_file.h"
+#include "audio/sample_file.h"
+#include "rhythm/bank_rhythms.h"
 #include "rhythm/rhythm_catalogue.h"
-#include "tools/soundbank/bank_builder.h"
-#include "tools/soundbank/instrument_bank.h"
-#include "tools/soundbank/rhythm_bank.h"
-#include "tools/soundbank/sound_shaping.h"
+#include "soundbank/bank_builder.h"
+#include "soundbank/instrument_bank.h"
+#include "soundbank/rhythm_bank.h"
+#include "soundbank/sound_shaping.h"
 
 namespace fs = std::filesystem;
 
@@ -20,7 +21,7 @@ namespace mk {
 namespace {
 
 TEST(RhythmBank, OneLoopPerRhythmUnderItsResourceName) {
-  const auto jobs = rhythm_jobs();
+  const auto jobs = rhythm_jobs(bank_rhythms());
   ASSERT_EQ(jobs.size(), 120u);
   std::set<std::string> names, sounds;
   for (int s = 0; s < kRhythms; ++s) {
@@ -48,7 +49,7 @@ TEST(RhythmBank, OneLoopPerRhythmUnderItsResourceName) {
   EXPECT_EQ(names.size(), 120u);
   EXPECT_EQ(sounds.size(), 120u);  // no two rhythms sound alike
   // The bank rendered at first start holds the instruments and the loops.
-  const auto all = full_bank_jobs();
+  const auto all = full_bank_jobs(bank_rhythms());
   EXPECT_EQ(all.size(), bank_jobs().size() + 120);
   EXPECT_NE(bank_stamp(all, kGeneralMidiSoundfont), bank_stamp(bank_jobs(), kGeneralMidiSoundfont));
 }
@@ -60,7 +61,7 @@ class RhythmLoops : public ::testing::Test {
     dir_ = new fs::path(fs::temp_directory_path() / ("mk_rhythm_bank_" + std::to_string(::getpid())));
     fs::remove_all(*dir_);
     std::vector<RenderJob> jobs;
-    for (int s : kPicked) jobs.push_back(rhythm_job(s));
+    for (int s : kPicked) jobs.push_back(rhythm_job(bank_rhythms(), s));
     BankBuilder bank({dir_->string(), kGeneralMidiSoundfont, 48000, 2, "rhythm.stamp"}, jobs);
     ok_ = bank.run();
     if (!ok_) std::fprintf(stderr, "rhythm render: %s\n", bank.error().c_str());
@@ -87,7 +88,7 @@ TEST_F(RhythmLoops, WholeFileLoopsOfTheirLengthAndEquallyLoud) {
   std::vector<double> levels;
   for (int s : kPicked) {
     const Sample x = load(s);
-    const RenderJob j = rhythm_job(s);
+    const RenderJob j = rhythm_job(bank_rhythms(), s);
     EXPECT_EQ(x.channels, 1);
     EXPECT_EQ(x.loop_end, 0) << j.name;  // the whole file loops
     EXPECT_NEAR(static_cast<double>(x.frames()), j.length * 48000, 1) << j.name;
@@ -105,7 +106,7 @@ TEST_F(RhythmLoops, TheLoopWrapsRoundSeamlessly) {
   std::string error;
   ASSERT_TRUE(renderer.load(kGeneralMidiSoundfont, &error)) << error;
   for (int s : {23, 61}) {
-    RenderJob j = rhythm_job(s);
+    RenderJob j = rhythm_job(bank_rhythms(), s);
     Sample loop;
     ASSERT_TRUE(render_job(renderer, j, &loop, &error)) << error;
     RenderJob three = j;

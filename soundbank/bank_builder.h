@@ -1,8 +1,11 @@
-// Renders a table of RenderJobs into NAME.wav files of a cache folder, on a
-// background thread, and tells how far it got. A stamp file holds a hash of
-// everything that decides the result (the table, the renderer's version,
-// the soundfont), so a changed renderer renders again and an unchanged one
-// is not run at all.
+// Renders a table of RenderJobs into NAME.wav files of a cache folder, on
+// background threads, and tells how far it got. The stamp file holds a hash
+// of everything that decides the result (the table, the renderer's and
+// FluidSynth's versions, the soundfonts) and every file's size and checksum
+// (bank_manifest.h): a changed renderer renders again, an unchanged one
+// keeps every instrument whose files are as recorded and renders the rest,
+// and a render that differs from its record is rendered once more. A
+// render depends on its job alone, so the same stamp gives the same bytes.
 //
 //   mk::BankBuilder bank({cache_dir});
 //   if (!bank.up_to_date()) bank.start();
@@ -17,10 +20,11 @@
 #include <thread>
 #include <vector>
 
-#include "platform/audio/sample.h"
-#include "tools/soundbank/fluid_renderer.h"
-#include "tools/soundbank/render_job.h"
-#include "tools/soundbank/sound_measure.h"
+#include "audio/sample.h"
+#include "soundbank/fluid_renderer.h"
+#include "soundbank/level_matching.h"
+#include "soundbank/render_job.h"
+#include "soundbank/sound_measure.h"
 
 namespace mk {
 
@@ -32,18 +36,15 @@ struct BankSettings {
   // The stamp file's name in the cache folder; tables rendered into one
   // folder (the instrument bank, the rhythm loops) each keep their own.
   std::string stamp_name = "bank.stamp";
+  // Renders every group although its files match the record, and compares
+  // each new file with it.
+  bool force = false;
 };
 
 // Renders one job to a finished sample (shaped and tuned, not yet levelled).
 // `left` (optional) gets the tuning error left, when it has a note.
 bool render_job(FluidRenderer& renderer, const RenderJob& job, Sample* out,
                 std::string* error, PitchError* left = nullptr);
-
-// Brings every group of `jobs` to its target loudness (samples[i] belongs to
-// jobs[i]), the keys of an instrument evened out against each other, every
-// sound's peak under full scale.
-void match_levels(const std::vector<RenderJob>& jobs, std::vector<Sample>& samples,
-                  int rate = 48000);
 
 // The stamp of a table: changes whenever a render would.
 std::string bank_stamp(const std::vector<RenderJob>& jobs, const std::string& soundfont);
@@ -75,9 +76,15 @@ class BankBuilder {
   void wait();
 
   const std::vector<RenderJob>& jobs() const { return jobs_; }
+  // After a run: the sounds kept from the cache as recorded, and the groups
+  // rendered a second time because the first render differed from the
+  // record.
+  int kept() const { return kept_; }
+  std::vector<std::string> rendered_again() const;
 
  private:
   bool render_all();
+  std::string manifest_path() const;
   void fail(const std::string& message);
 
   BankSettings settings_;
@@ -87,6 +94,8 @@ class BankBuilder {
   std::atomic<bool> done_{false};
   std::atomic<bool> failed_{false};
   std::atomic<bool> cancel_{false};
+  std::atomic<int> kept_{0};
+  std::vector<std::string> rendered_again_;  // under mutex_
   mutable std::mutex mutex_;
   std::string error_;
 };

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/soundbank/render_job.h"
+#include "soundbank/render_job.h"
 
 namespace mk {
 

@@ -1,4 +1,4 @@
-#include "tools/soundbank/plucked_string.h"
+#include "soundbank/plucked_string.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+
+#include "soundbank/pitch_estimate.h"
 
 namespace mk {
 
@@ -16,24 +18,42 @@ struct Voicing {
   double spread_cents;  // detuning between the strings of a course
   double t60_low;       // decay (seconds) of the lowest notes
   double t60_high;      // and of notes two octaves up
-  double damping;       // loop lowpass: 0 bright .. 0.5 dull
+  double damping;       // loop lowpass at middle C: 0 bright .. 0.5 dull
+  // How the loop's damping follows the note: 0 the same on every note (the
+  // upper keys dull, as the loop goes round more often), 1 the same loss a
+  // second at every frequency (as a real string: the upper keys keep their
+  // upper partials).
+  double damping_follows;
   double pluck_at;      // pluck position as a fraction of the string
-  double brightness;    // plectrum burst lowpass, 0..1
+  double brightness;    // plectrum burst lowpass at middle C, 0..1
+  double brightness_follows;  // how far it rises with the note (0 not at all)
   double body[3][3];    // resonances: Hz, Q, gain
   double direct;        // string heard directly
   double top_hz;        // the soundboard's gentle roll-off above this
+  double click;         // the plectrum's click at the attack, against the string
+  double click_hz;      // its lowest frequencies
 };
 
 const Voicing& voicing(int kind) {
-  static const Voicing oud{2, 1.6, 2.6, 1.4, 0.45, 0.14, 0.22,
-                           {{118, 6, 0.9}, {262, 5, 0.5}, {540, 4, 0.25}}, 0.55, 2600};
-  static const Voicing qanoon{3, 1.2, 3.2, 1.8, 0.4, 0.11, 0.3,
-                              {{190, 5, 0.45}, {420, 4, 0.3}, {950, 3, 0.2}}, 0.8, 3800};
+  static const Voicing oud{2, 1.6, 2.6, 1.4, 0.45, 0, 0.14, 0.22, 0,
+                           {{118, 6, 0.9}, {262, 5, 0.5}, {540, 4, 0.25}}, 0.55, 2600, 0, 0};
+  // Gut or nylon strings plucked with a plectrum (risha) on the fingers:
+  // bright, the upper courses too, a clear click.
+  static const Voicing qanoon{3, 1.2, 5, 3, 0.25, 1, 0.11, 0.45, 0.8,
+                              {{190, 5, 0.45}, {420, 4, 0.3}, {950, 3, 0.2}}, 0.8, 6000, 8, 700};
   // Metal strings: bright (little loop damping), long ringing, plucked
   // nearer the bridge with a hard plectrum; a small, thin-topped body.
-  static const Voicing buzuq{2, 2.4, 5.5, 3.2, 0.12, 0.09, 0.75,
-                             {{240, 7, 0.35}, {610, 5, 0.3}, {1500, 3, 0.2}}, 0.9, 6500};
+  static const Voicing buzuq{2, 2.4, 7, 4, 0.06, 1, 0.09, 0.6, 0,
+                             {{240, 7, 0.35}, {610, 5, 0.3}, {1500, 3, 0.2}}, 0.9, 9000, 6, 1000};
   return kind == kPluckedQanoon ? qanoon : kind == kPluckedBuzuq ? buzuq : oud;
+}
+
+// The loop lowpass coefficient of a note at `hz`: `damping` at middle C,
+// its loss a loop divided by how much more often the loop goes round as
+// far as `follows` says.
+double loop_damping(const Voicing& v, double hz) {
+  const double q = v.damping * (1 - v.damping) * std::pow(midi_hz(60) / hz, v.damping_follows);
+  return (1 - std::sqrt(std::max(0.0, 1 - 4 * std::min(q, 0.25)))) / 2;
 }
 
 // A band-pass resonator (constant peak gain), RBJ form.
@@ -130,7 +150,8 @@ std::vector<float> make_burst(double hz, int rate, double velocity, const Voicin
   size_t n = static_cast<size_t>(std::max(8.0, rate / hz));
   std::vector<float> b(n);
   uint32_t seed = 0x9e3779b9u;
-  double lp = 0, lp2 = 0, a = std::clamp(v.brightness * (0.4 + 0.6 * velocity), 0.02, 0.98);
+  const double rise = std::pow(hz / midi_hz(60), v.brightness_follows);
+  double lp = 0, lp2 = 0, a = std::clamp(v.brightness * rise * (0.4 + 0.6 * velocity), 0.02, 0.98);
   for (size_t i = 0; i < n; ++i) {
     seed = seed * 1664525u + 1013904223u;
     double noise = (static_cast<double>(seed >> 8) / (1u << 24)) * 2 - 1;
@@ -149,6 +170,26 @@ std::vector<float> make_burst(double hz, int rate, double velocity, const Voicin
   return out;
 }
 
+// The plectrum's click as it leaves the string: a few milliseconds of
+// noise above `click_hz`, heard directly and through the body (not through
+// the string), into `mono` from frame `at` on. The same noise every stroke.
+void add_click(std::vector<double>* mono, int64_t at, double velocity, const Voicing& v, int rate) {
+  if (v.click <= 0) return;
+  const double tau = 0.002 * rate;
+  const int64_t n = std::min<int64_t>(static_cast<int64_t>(mono->size()) - at, static_cast<int64_t>(8 * tau));
+  uint32_t seed = 0x2c1b3c6du;
+  const double a = std::exp(-2 * M_PI * v.click_hz / rate);  // one-pole high-pass
+  double prev_in = 0, prev_out = 0;
+  for (int64_t i = 0; i < n; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    const double noise = (static_cast<double>(seed >> 8) / (1u << 24)) * 2 - 1;
+    const double hp = a * (prev_out + noise - prev_in);
+    prev_in = noise;
+    prev_out = hp;
+    (*mono)[static_cast<size_t>(at + i)] += v.click * velocity * hp * std::exp(-static_cast<double>(i) / tau);
+  }
+}
+
 }  // namespace
 
 bool render_plucked(const RenderJob& job, int rate, double seconds,
@@ -157,6 +198,7 @@ bool render_plucked(const RenderJob& job, int rate, double seconds,
   const Voicing& v = voicing(job.programs.empty() ? 0 : job.programs[0]);
   const int64_t total = static_cast<int64_t>(std::llround(seconds * rate));
   std::vector<double> mono(static_cast<size_t>(total), 0.0);
+  std::vector<double> clicks(static_cast<size_t>(total), 0.0);
 
   struct Strike {
     int64_t frame;
@@ -183,15 +225,16 @@ bool render_plucked(const RenderJob& job, int rate, double seconds,
         double t60 = v.t60_low * std::pow(v.t60_high / v.t60_low, octaves);
         for (int k = 0; k < v.strings; ++k) {
           double off = v.strings == 1 ? 0 : (k - (v.strings - 1) / 2.0) * v.spread_cents;
-          course->strings.emplace_back(hz * std::pow(2.0, off / 1200), rate, t60, v.damping);
+          course->strings.emplace_back(hz * std::pow(2.0, off / 1200), rate, t60, loop_damping(v, hz));
         }
       } else {
         for (auto& str : course->strings) str.damp(0.3);  // the plectrum stops it
       }
       course->burst = make_burst(hz, rate, s.velocity, v);
       course->fed = 0;
+      add_click(&clicks, t, s.velocity, v, rate);
     }
-    double sum = 0;
+    double sum = clicks[static_cast<size_t>(t)];
     for (auto& [key, course] : courses) {
       double e = course->fed < course->burst.size() ? course->burst[course->fed++] : 0.0;
       for (auto& str : course->strings) sum += str.tick(e);

@@ -1,4 +1,4 @@
-#include "tools/soundbank/wav_unity_note.h"
+#include "soundbank/wav_unity_note.h"
 
 #include <cstdint>
 #include <cstring>

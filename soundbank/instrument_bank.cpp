@@ -1,18 +1,19 @@
-#include "tools/soundbank/instrument_bank.h"
+#include "soundbank/instrument_bank.h"
 
 #include <cmath>
 #include <string>
 
-#include "tools/soundbank/fluid_renderer.h"
-#include "tools/soundbank/pitch_estimate.h"
-#include "tools/soundbank/plucked_string.h"
+#include "soundbank/bowed_string.h"
+#include "soundbank/fluid_renderer.h"
+#include "soundbank/pitch_estimate.h"
+#include "soundbank/plucked_string.h"
 
 namespace mk {
 
 const std::vector<BankInstrument>& bank_instruments() {
   // The register of each: key C1 is the MIDI note given (48 = C3, 60 = C4).
   // Each GM voice comes from the soundfont that measured best for it
-  // (tools/soundbank/README.md: the pitch methods agree on its samples, its
+  // (soundbank/README.md: the pitch methods agree on its samples, its
   // loops are clean, it differs from the other instruments).
   static const std::vector<BankInstrument> table = {
       {"Piano", 0, 48, false, Synth::kGeneralMidi, kMuseScoreSoundfont},  // grand piano
@@ -77,6 +78,14 @@ RenderJob key_job(const BankInstrument& in, int key) {
     job.length = 2.4;
     for (int i = 0; i * stroke < job.length; ++i)
       job.notes.push_back({i * stroke, stroke * 0.9, 0, note, i % 2 ? 84 : 100});
+  } else if (in.synth == Synth::kBowedString) {
+    // The loop is one bow cycle, in which the model's movements repeat;
+    // long enough a render for the loop to start past the vibrato's onset.
+    job.shape = Shape::kSustain;
+    job.flatten = false;
+    job.pattern = bow_cycle(midi_hz(note));
+    job.length = 3.6;
+    job.notes.push_back({0, job.length, 0, note, 100});
   } else if (in.sustained) {
     job.shape = Shape::kSustain;
     job.length = 2.6;

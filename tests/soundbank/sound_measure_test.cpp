@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "audio/sample_file.h"
-#include "tools/soundbank/bank_builder.h"
-#include "tools/soundbank/pitch_estimate.h"
-#include "tools/soundbank/sound_measure.h"
-#include "tools/soundbank/sound_shaping.h"
-#include "tools/soundbank/wav_unity_note.h"
+#include "soundbank/bank_builder.h"
+#include "soundbank/level_matching.h"
+#include "soundbank/pitch_estimate.h"
+#include "soundbank/sound_measure.h"
+#include "soundbank/sound_shaping.h"
+#include "soundbank/wav_unity_note.h"
 
 namespace fs = std::filesystem;
 
@@ -150,6 +151,46 @@ TEST(LevelMatching, ZoneJumpsAreEvenedOut) {
   }
   EXPECT_LT(10 * std::log10(power), -23 + 0.01);
   EXPECT_GT(10 * std::log10(power), -30);
+}
+
+// Struck keys of a soundfont whose zones decay at different rates (15 and
+// 22 dB a second, six keys each: 14 dB apart at 2 s) come out decaying alike: at 1 s and 2 s
+// each within 1.5 dB of its neighbour; their first 200 ms untouched; each
+// ending once it is 60 dB down. A modelled instrument keeps its decays.
+TEST(LevelMatching, ZoneDecaysComeOnOneLine) {
+  for (Synth synth : {Synth::kGeneralMidi, Synth::kPluckedString}) {
+    std::vector<RenderJob> jobs;
+    std::vector<Sample> samples;
+    for (int k = 0; k < 25; ++k) {
+      RenderJob j;
+      j.name = "K" + std::to_string(k);
+      j.group = "K";
+      j.synth = synth;
+      j.shape = Shape::kRingOut;
+      j.tune_note = 48 + k;
+      jobs.push_back(j);
+      Sample s;
+      s.data = tone(midi_hz(j.tune_note), 5, [](int p) { return 1.0 / p; }, 12, nullptr, nullptr,
+                    k / 6 % 2 ? 22 : 15);
+      samples.push_back(std::move(s));
+    }
+    const std::vector<Sample> before = samples;
+    match_decays(jobs, samples);
+    for (int k = 0; k < 25; ++k) {
+      const Sample& s = samples[static_cast<size_t>(k)];
+      // A model's key is only ended, the rest as it was.
+      const size_t same = synth == Synth::kGeneralMidi ? kRate / 5 : s.data.size() - kRate / 20;
+      EXPECT_TRUE(std::equal(s.data.begin(), s.data.begin() + static_cast<long>(same),
+                             before[static_cast<size_t>(k)].data.begin())) << k;
+      EXPECT_EQ(s.data.back(), 0.0f) << k;
+      if (k == 0 || synth != Synth::kGeneralMidi) continue;
+      const Sample& below = samples[static_cast<size_t>(k - 1)];
+      for (double at : {1.0, 2.0})
+        EXPECT_LE(std::fabs(decay_db(s, at) - decay_db(below, at)), 1.5) << "key " << k << " at " << at << " s";
+    }
+    // The slow decay ends where it is 60 dB down: after about 4 s.
+    EXPECT_NEAR(static_cast<double>(samples[0].frames()) / kRate, 4.0, 0.3);
+  }
 }
 
 class UnityNote : public ::testing::Test {

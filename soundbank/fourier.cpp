@@ -1,4 +1,4 @@
-#include "tools/soundbank/fourier.h"
+#include "soundbank/fourier.h"
 
 #include <fftw3.h>
 
@@ -57,6 +57,11 @@ fftw_plan plan_for(Buffers& b, bool inverse) {
   std::lock_guard<std::mutex> lock(planner_mutex());
   fftw_plan& plan = cache.plans[{b.size, inverse}];
   if (!plan) {
+    // A plan is made from its size alone: FFTW would otherwise build on the
+    // wisdom of the plans made before it, which the threads make in any
+    // order, and the same transform would round differently from one run
+    // to the next.
+    fftw_forget_wisdom();
     // Planning overwrites the arrays: plan on scratch ones of the size.
     Buffers scratch(b.size);
     plan = inverse ? fftw_plan_dft_c2r_1d(static_cast<int>(b.size), scratch.bins, scratch.real, FFTW_ESTIMATE)
@@ -70,12 +75,18 @@ void inverse(Buffers& b) { fftw_execute_dft_c2r(plan_for(b, true), b.bins, b.rea
 
 }  // namespace
 
-Spectrum::Spectrum(const float* x, size_t n, int rate) {
+Spectrum::Spectrum(const float* x, size_t n, int rate, Window window) {
   if (!x || n < 2 || rate <= 0) return;
   Buffers b(power_of_two_at_least(2 * n));
   const double wn = 2 * M_PI / static_cast<double>(n);
-  for (size_t i = 0; i < n; ++i)
-    b.real[i] = x[i] * (0.5 - 0.5 * std::cos(wn * (static_cast<double>(i) + 0.5)));
+  for (size_t i = 0; i < n; ++i) {
+    const double p = wn * (static_cast<double>(i) + 0.5);
+    const double w = window == Window::kHann
+                         ? 0.5 - 0.5 * std::cos(p)
+                         : 0.35875 - 0.48829 * std::cos(p) + 0.14128 * std::cos(2 * p) -
+                               0.01168 * std::cos(3 * p);
+    b.real[i] = x[i] * w;
+  }
   forward(b);
   power_.resize(b.size / 2 + 1);
   for (size_t k = 0; k < power_.size(); ++k) power_[k] = b.bins[k][0] * b.bins[k][0] + b.bins[k][1] * b.bins[k][1];

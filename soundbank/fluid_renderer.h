@@ -2,13 +2,16 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
-#include "tools/soundbank/render_job.h"
+#include "soundbank/render_job.h"
 
 struct _fluid_synth_t;
 struct _fluid_hashtable_t;
+struct _fluid_sfont_t;
 
 namespace mk {
 
@@ -19,6 +22,13 @@ constexpr const char* kGeneralMidiSoundfont = "/usr/share/sounds/sf2/FluidR3_GM.
 constexpr const char* kMuseScoreSoundfont = "/usr/share/sounds/sf2/MuseScore_General_Full.sf2";
 constexpr const char* kTimGm6mbSoundfont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 
+// Renders job after job, each on a synthesizer of its own: a render depends
+// on its job and detuning alone, never on what was rendered before it (a
+// reused synthesizer carries its voices' filter states, its reverb's tails
+// and modulation and its block position from one note to the next, and the
+// same job comes out different after a different one). The soundfonts are
+// loaded once, into a synthesizer that never plays, and lent to each new
+// one.
 class FluidRenderer {
  public:
   explicit FluidRenderer(int rate = 48000);
@@ -40,11 +50,21 @@ class FluidRenderer {
   int rate() const { return rate_; }
 
  private:
+  // The loaded soundfont of a file; nullptr when it cannot be loaded.
+  _fluid_sfont_t* font_of(const std::string& file);
+  void keep_loaded(_fluid_sfont_t* font, int bank, int program);
+
   int rate_;
   _fluid_hashtable_t* settings_ = nullptr;
-  _fluid_synth_t* synth_ = nullptr;
-  int sfont_ = -1;
-  std::map<std::string, int> extra_;  // further soundfonts by file name
+  _fluid_synth_t* library_ = nullptr;    // holds the soundfonts
+  _fluid_sfont_t* default_ = nullptr;
+  std::map<std::string, _fluid_sfont_t*> fonts_;  // the loaded soundfonts by file name
+  _fluid_hashtable_t* library_settings_ = nullptr;
+  std::set<std::tuple<_fluid_sfont_t*, int, int>> held_;  // presets the library holds
 };
+
+// The FluidSynth library's version ("2.3.1"): a new one may render
+// differently.
+std::string synthesizer_version();
 
 }  // namespace mk

@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "platform/audio/sample.h"
-#include "tools/soundbank/pitch_estimate.h"
+#include "audio/sample.h"
+#include "soundbank/pitch_estimate.h"
 
 namespace mk {
 
@@ -30,6 +30,24 @@ PitchError pitch_error(const Sample& s, int rate, int note);
 // K-weighted (ITU-R BS.1770) level in dB of the sound's attack (up to its
 // loudest moment within the first half second) and the second after it.
 double sound_loudness_db(const Sample& s, int rate = 48000);
+
+// The sound as it plays while held for `seconds`, mono: a looped sound goes
+// round its loop, a one-shot plays once (and is silent after its end).
+std::vector<float> as_played(const Sample& s, double seconds, int rate = 48000);
+
+// Loudness of the first `seconds` of the sound as it plays while held: its
+// K-weighted (ITU-R BS.1770) power integrated over them, in dB as
+// sound_loudness_db; -200 for silence. Not gated: over one note, BS.1770's 400 ms blocks would count
+// the attack's first 300 ms less than the rest, and its gate would drop
+// the end of a note that has died away.
+double integrated_loudness_db(const Sample& s, double seconds = 1.5, int rate = 48000);
+
+// Where a one-shot has decayed to `at_seconds` after its start: the
+// K-weighted level of the 200 ms around then, in dB under the sound's
+// loudness (sound_loudness_db); -200 where that reaches past either end.
+double decay_db(const Sample& s, double at_seconds, int rate = 48000);
+// The same every `step` seconds from the start to the end.
+std::vector<double> decay_curve_db(const Sample& s, double step, int rate = 48000);
 
 // Loop seam in dB under the loop's level: what is played just before the
 // jump back against what leads into the loop's start in the file. -200 for

@@ -10,9 +10,13 @@ namespace mk {
 
 class Spectrum {
  public:
-  // x[0..n) under a Hann window, zero-padded to a power of two of at least
+  // Hann: a narrow main lobe; Blackman-Harris (four terms): sidelobes 92 dB
+  // down, for measuring what lies between strong partials.
+  enum class Window { kHann, kBlackmanHarris };
+
+  // x[0..n) under the window, zero-padded to a power of two of at least
   // twice n.
-  Spectrum(const float* x, size_t n, int rate);
+  Spectrum(const float* x, size_t n, int rate, Window window = Window::kHann);
 
   double bin_hz() const { return bin_hz_; }
   // Total power of the bins within [lo_hz, hi_hz].

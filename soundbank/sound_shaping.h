@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/audio/sample.h"
-#include "tools/soundbank/render_job.h"
+#include "audio/sample.h"
+#include "soundbank/render_job.h"
 
 namespace mk {
 
@@ -16,6 +16,9 @@ std::vector<float> mono_mix(const std::vector<float>& interleaved, int channels)
 
 // First frame louder than -60 dB of the peak; 0 for silence.
 int64_t onset_frame(const std::vector<float>& mono);
+
+// Mono audio through the K-weighting filter of ITU-R BS.1770.
+std::vector<double> k_weighted(const float* x, size_t n, int rate = 48000);
 
 // K-weighted (ITU-R BS.1770) mean-square level of mono audio in dB,
 // -200 for silence.
@@ -30,9 +33,14 @@ void equalise(std::vector<float>* interleaved, int channels, int rate,
               const std::vector<PeakingBand>& bands);
 
 // One shot: drops the silence before the onset, ends where the sound has
-// died away below -60 dB (or at max_seconds) with a short fade to zero.
+// died `floor_db` under its peak (or at max_seconds) with a short fade to
+// zero.
 Sample ring_out(const std::vector<float>& interleaved, int channels, int rate,
-                double max_seconds);
+                double max_seconds, double floor_db = -60);
+
+// Ends a one-shot earlier where it has died `floor_db` under its peak, with
+// the short fade; leaves it as it is when it never has.
+void end_ring_out(Sample* s, int rate, double floor_db);
 
 // One shot of its full length, faded over the last `fade_seconds`.
 Sample as_is(const std::vector<float>& interleaved, int channels, int rate,

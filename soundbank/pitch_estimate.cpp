@@ -1,11 +1,11 @@
-#include "tools/soundbank/pitch_estimate.h"
+#include "soundbank/pitch_estimate.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "tools/soundbank/biquad.h"
-#include "tools/soundbank/fourier.h"
+#include "soundbank/biquad.h"
+#include "soundbank/fourier.h"
 
 namespace mk {
 

@@ -1,4 +1,4 @@
-#include "tools/soundbank/rhythm_bank.h"
+#include "soundbank/rhythm_bank.h"
 
 #include <algorithm>
 #include <array>
@@ -6,8 +6,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "rhythm/rhythm_catalogue.h"
-#include "tools/soundbank/instrument_bank.h"
+#include "soundbank/instrument_bank.h"
 
 namespace mk {
 
@@ -49,9 +48,8 @@ const std::array<RhythmPattern, kFamilies> kPatterns = {{
     {"maghreb", "D-kTD-kTD-T-", 0.5, 132},
 }};
 
-// Which family a rhythm belongs to, from its name.
-Family family_of(int s) {
-  const std::string_view n = rhythm_english_name(s);
+// Which family a rhythm belongs to, from its label.
+Family family_of(std::string_view n) {
   auto has = [&](const char* w) { return n.find(w) != std::string_view::npos; };
   if (has("Maqsom") || has("Sharqy") || has("Orienta") || has("Dance") || has("Tabla") || has("Solo"))
     return kMaqsum;
@@ -105,15 +103,17 @@ Voice stroke(char c, Family f) {
 
 }  // namespace
 
-const RhythmPattern& rhythm_pattern(int s) { return kPatterns[static_cast<size_t>(family_of(s))]; }
+const RhythmPattern& rhythm_pattern(const std::string& label) {
+  return kPatterns[static_cast<size_t>(family_of(label))];
+}
 
-RenderJob rhythm_job(int s) {
-  const Family f = family_of(s);
+RenderJob rhythm_job(const RhythmNames& catalogue, size_t s) {
+  const Family f = family_of(catalogue.at(s).first);
   const RhythmPattern& p = kPatterns[static_cast<size_t>(f)];
   // The variation of this rhythm within its family, from its rank there:
   // four ways of filling the pattern, then tempos 3 % apart.
   int rank = 0;
-  for (int o = 0; o < s; ++o) rank += family_of(o) == f;
+  for (size_t o = 0; o < s; ++o) rank += family_of(catalogue[o].first) == f;
   const int v = rank % 4;
   const double bpm = p.bpm * (1 + 0.03 * (rank / 4 - 2));
   // Steps fall on whole samples at 48000 and 44100 Hz alike (1/300 s), so
@@ -124,7 +124,7 @@ RenderJob rhythm_job(int s) {
   const int bars = static_cast<int>(std::ceil(kMinLoop / bar - 1e-9));
 
   RenderJob job;
-  job.name = rhythm_resource_name(kFirstRhythmNumber + s);
+  job.name = catalogue[s].second;
   job.group = job.name;  // each loop levelled on its own
   job.shape = Shape::kLoop;
   job.channels = 1;
@@ -163,16 +163,16 @@ RenderJob rhythm_job(int s) {
   return job;
 }
 
-std::vector<RenderJob> rhythm_jobs() {
+std::vector<RenderJob> rhythm_jobs(const RhythmNames& catalogue) {
   std::vector<RenderJob> jobs;
-  jobs.reserve(kRhythms);
-  for (int s = 0; s < kRhythms; ++s) jobs.push_back(rhythm_job(s));
+  jobs.reserve(catalogue.size());
+  for (size_t s = 0; s < catalogue.size(); ++s) jobs.push_back(rhythm_job(catalogue, s));
   return jobs;
 }
 
-std::vector<RenderJob> full_bank_jobs() {
+std::vector<RenderJob> full_bank_jobs(const RhythmNames& catalogue) {
   std::vector<RenderJob> jobs = bank_jobs();
-  for (auto& j : rhythm_jobs()) jobs.push_back(std::move(j));
+  for (auto& j : rhythm_jobs(catalogue)) jobs.push_back(std::move(j));
   return jobs;
 }
 

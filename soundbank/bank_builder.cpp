@@ -1,4 +1,4 @@
-#include "tools/soundbank/bank_builder.h"
+#include "soundbank/bank_builder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,13 +9,15 @@
 #include <memory>
 #include <sstream>
 
-#include "platform/audio/sample_file.h"
-#include "tools/soundbank/bowed_string.h"
-#include "tools/soundbank/instrument_bank.h"
-#include "tools/soundbank/pitch_estimate.h"
-#include "tools/soundbank/plucked_string.h"
-#include "tools/soundbank/sound_shaping.h"
-#include "tools/soundbank/wav_unity_note.h"
+#include "audio/sample_file.h"
+#include "soundbank/bank_manifest.h"
+#include "soundbank/bowed_string.h"
+#include "soundbank/instrument_bank.h"
+#include "soundbank/level_matching.h"
+#include "soundbank/pitch_estimate.h"
+#include "soundbank/plucked_string.h"
+#include "soundbank/sound_shaping.h"
+#include "soundbank/wav_unity_note.h"
 
 namespace fs = std::filesystem;
 
@@ -23,8 +25,9 @@ namespace mk {
 
 namespace {
 
-// Bump when the rendering or shaping code changes what it makes.
-constexpr const char* kRendererVersion = "soundbank 3";
+// Bump when the rendering or shaping code changes what it makes (a new
+// FluidSynth changes the stamp by itself).
+constexpr const char* kRendererVersion = "soundbank 5";
 
 // Seconds of a one-shot rendered to tune it: its measured stretch and the
 // closing fade of a render cut short stay apart.
@@ -60,7 +63,9 @@ bool shape(const RenderJob& job, const std::vector<float>& stereo, int rate,
   equalise(&audio, ch, rate, job.voicing);
   switch (job.shape) {
     case Shape::kRingOut:
-      *out = ring_out(audio, ch, rate, job.length);
+      // Ten decibels more than a one-shot keeps, for the decay matching to
+      // draw on; the group ends each at kRingOutFloorDb.
+      *out = ring_out(audio, ch, rate, job.length, kRingOutFloorDb - 10);
       break;
     case Shape::kAsIs:
       *out = as_is(audio, ch, rate, 0.4);
@@ -117,50 +122,10 @@ bool render_job(FluidRenderer& renderer, const RenderJob& job, Sample* out,
   return true;
 }
 
-void match_levels(const std::vector<RenderJob>& jobs, std::vector<Sample>& samples, int rate) {
-  std::map<std::string, std::vector<size_t>> groups;
-  for (size_t i = 0; i < jobs.size() && i < samples.size(); ++i)
-    groups[jobs[i].group].push_back(i);
-  for (const auto& [group, members] : groups) {
-    std::vector<double> level;
-    for (size_t i : members) level.push_back(sound_loudness_db(samples[i], rate));
-    // The keys of an instrument follow a straight line over its notes (the
-    // soundfont's zones jump), tilted at most 0.2 dB a semitone.
-    std::vector<double> want(members.size(), 0.0);
-    bool keys = members.size() > 2;
-    for (size_t i : members) keys = keys && jobs[i].tune_note >= 0;
-    if (keys) {
-      double sn = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
-      for (size_t m = 0; m < members.size(); ++m) {
-        double x = jobs[members[m]].tune_note, y = level[m];
-        sn += 1; sx += x; sy += y; sxx += x * x; sxy += x * y;
-      }
-      double den = sn * sxx - sx * sx;
-      double slope = den > 0 ? std::clamp((sn * sxy - sx * sy) / den, -0.2, 0.2) : 0.0;
-      for (size_t m = 0; m < members.size(); ++m)
-        want[m] = slope * (jobs[members[m]].tune_note - sx / sn) - level[m];
-    }
-    // The group as a whole on its target.
-    double power = 0;
-    for (size_t m = 0; m < members.size(); ++m) power += std::pow(10.0, (level[m] + want[m]) / 10);
-    power /= members.size();
-    if (power <= 0) continue;
-    double offset = jobs[members[0]].loudness_db - 10 * std::log10(power);
-    // One gain for the whole group when a sound would clip.
-    double room = 1;
-    for (size_t m = 0; m < members.size(); ++m) {
-      double g = std::pow(10.0, (want[m] + offset) / 20);
-      float p = peak(samples[members[m]]);
-      if (p * g > 0.97) room = std::min(room, 0.97 / (p * g));
-    }
-    for (size_t m = 0; m < members.size(); ++m)
-      scale(&samples[members[m]], room * std::pow(10.0, (want[m] + offset) / 20));
-  }
-}
-
 std::string bank_stamp(const std::vector<RenderJob>& jobs, const std::string& soundfont) {
   uint64_t h = 1469598103934665603ull;
   hash_text(h, kRendererVersion);
+  hash_text(h, synthesizer_version());
   auto file_text = [](const std::string& path) {
     std::error_code ec;
     auto size = fs::file_size(path, ec);
@@ -204,14 +169,23 @@ BankBuilder::~BankBuilder() {
 }
 
 bool BankBuilder::up_to_date() const {
-  std::ifstream in(fs::path(settings_.cache_dir) / settings_.stamp_name);
-  std::string line;
-  if (!std::getline(in, line) || line != bank_stamp(jobs_, settings_.soundfont)) return false;
+  // Cheap enough for every start: the stamp, and every file there at its
+  // recorded size. The checksums are read when the builder runs.
+  BankManifest m;
+  if (!read_manifest(manifest_path(), &m) || m.stamp != bank_stamp(jobs_, settings_.soundfont))
+    return false;
   std::error_code ec;
-  for (const auto& j : jobs_)
-    if (!fs::is_regular_file(fs::path(settings_.cache_dir) / (j.name + ".wav"), ec))
-      return false;
+  for (const auto& j : jobs_) {
+    auto r = m.files.find(j.name);
+    if (r == m.files.end()) return false;
+    const auto size = fs::file_size(fs::path(settings_.cache_dir) / (j.name + ".wav"), ec);
+    if (ec || size != r->second.size) return false;
+  }
   return true;
+}
+
+std::string BankBuilder::manifest_path() const {
+  return (fs::path(settings_.cache_dir) / settings_.stamp_name).string();
 }
 
 void BankBuilder::start() {
@@ -238,6 +212,11 @@ double BankBuilder::progress() const {
 bool BankBuilder::done() const { return done_; }
 bool BankBuilder::failed() const { return failed_; }
 
+std::vector<std::string> BankBuilder::rendered_again() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return rendered_again_;
+}
+
 std::string BankBuilder::error() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return error_;
@@ -256,19 +235,26 @@ void BankBuilder::fail(const std::string& message) {
 bool BankBuilder::render_all() {
   finished_ = 0;
   failed_ = false;
-  if (up_to_date()) {
-    finished_ = static_cast<int>(jobs_.size());
-    done_ = true;
-    return true;
+  kept_ = 0;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    rendered_again_.clear();
   }
   std::error_code ec;
-  fs::path dir(settings_.cache_dir);
+  const fs::path dir(settings_.cache_dir);
   fs::create_directories(dir, ec);
-  fs::remove(dir / settings_.stamp_name, ec);
+  auto path_of = [&](const RenderJob& j) { return (dir / (j.name + ".wav")).string(); };
 
-  // Jobs go out one by one in table order, so a group's keys render side by
-  // side; the last of a group to finish levels the group as a whole and
-  // writes its files.
+  // What the cache recorded for this table; a manifest of another stamp
+  // records nothing that still holds.
+  const std::string stamp = bank_stamp(jobs_, settings_.soundfont);
+  BankManifest recorded;
+  if (!read_manifest(manifest_path(), &recorded) || recorded.stamp != stamp) recorded.files.clear();
+  BankManifest manifest;
+  manifest.stamp = stamp;
+
+  // The groups in table order: a group is levelled as a whole, so it is
+  // kept or rendered as a whole.
   std::vector<std::vector<size_t>> groups;
   std::vector<size_t> group_of(jobs_.size());
   {
@@ -280,29 +266,76 @@ bool BankBuilder::render_all() {
       group_of[i] = it->second;
     }
   }
+  // A group whose every file is as recorded is kept.
+  std::vector<size_t> queue;  // jobs to render, in table order
+  std::mutex records_mutex;
+  for (const auto& members : groups) {
+    if (cancel_) break;
+    bool intact = !settings_.force;
+    for (size_t i = 0; intact && i < members.size(); ++i) {
+      auto r = recorded.files.find(jobs_[members[i]].name);
+      FileRecord now;
+      intact = r != recorded.files.end() && record_file(path_of(jobs_[members[i]]), &now) &&
+               now == r->second;
+    }
+    if (intact) {
+      for (size_t i : members) manifest.files[jobs_[i].name] = recorded.files[jobs_[i].name];
+      kept_ += static_cast<int>(members.size());
+      finished_ += static_cast<int>(members.size());
+    } else {
+      queue.insert(queue.end(), members.begin(), members.end());
+    }
+  }
+
   std::vector<Sample> samples(jobs_.size());
   std::unique_ptr<std::atomic<size_t>[]> left(new std::atomic<size_t>[groups.size()]);
   for (size_t g = 0; g < groups.size(); ++g) left[g] = groups[g].size();
   int threads = settings_.threads;
   if (threads <= 0)
     threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) - 1, 1, 8);
-  threads = std::max(1, std::min<int>(threads, static_cast<int>(jobs_.size())));
+  threads = std::max(1, std::min<int>(threads, static_cast<int>(queue.size())));
 
-  auto write_group = [&](size_t g, std::string* error) {
-    std::vector<RenderJob> jobs;
-    std::vector<Sample> group;
-    for (size_t i : groups[g]) {
-      jobs.push_back(jobs_[i]);
-      group.push_back(std::move(samples[i]));
+  // Levels a rendered group, writes its files and records them. A file
+  // that differs from what the cache recorded for this stamp is a render
+  // gone wrong (or a record from another machine): the group is rendered
+  // once more, and what that render gives is kept.
+  auto write_group = [&](size_t g, FluidRenderer& renderer, std::string* error) {
+    for (int attempt = 0;; ++attempt) {
+      std::vector<RenderJob> jobs;
+      std::vector<Sample> group;
+      for (size_t i : groups[g]) {
+        jobs.push_back(jobs_[i]);
+        group.push_back(std::move(samples[i]));
+      }
+      match_decays(jobs, group, settings_.rate);
+      match_levels(jobs, group, settings_.rate);
+      std::vector<FileRecord> made(jobs.size());
+      bool differs = false;
+      for (size_t k = 0; k < jobs.size(); ++k) {
+        const std::string path = path_of(jobs[k]);
+        if (!save_sample_file(path, group[k], settings_.rate, error) ||
+            (jobs[k].tune_note >= 0 && !set_wav_unity_note(path, jobs[k].tune_note, error)))
+          return false;
+        if (!record_file(path, &made[k])) {
+          if (error) *error = "cannot read back " + path;
+          return false;
+        }
+        auto r = recorded.files.find(jobs[k].name);
+        differs = differs || (r != recorded.files.end() && !(r->second == made[k]));
+      }
+      if (differs && attempt == 0) {
+        {
+          std::lock_guard<std::mutex> lock(mutex_);
+          rendered_again_.push_back(jobs_[groups[g][0]].group);
+        }
+        for (size_t i : groups[g])
+          if (cancel_ || !render_job(renderer, jobs_[i], &samples[i], error)) return false;
+        continue;
+      }
+      std::lock_guard<std::mutex> lock(records_mutex);
+      for (size_t k = 0; k < jobs.size(); ++k) manifest.files[jobs[k].name] = made[k];
+      return true;
     }
-    match_levels(jobs, group, settings_.rate);
-    for (size_t k = 0; k < jobs.size(); ++k) {
-      const std::string path = (dir / (jobs[k].name + ".wav")).string();
-      if (!save_sample_file(path, group[k], settings_.rate, error) ||
-          (jobs[k].tune_note >= 0 && !set_wav_unity_note(path, jobs[k].tune_note, error)))
-        return false;
-    }
-    return true;
   };
   std::atomic<size_t> next{0};
   auto worker = [&] {
@@ -312,32 +345,33 @@ bool BankBuilder::render_all() {
       fail(error);
       return;
     }
-    for (size_t i; !cancel_ && !failed_ && (i = next++) < jobs_.size();) {
+    for (size_t q; !cancel_ && !failed_ && (q = next++) < queue.size();) {
+      const size_t i = queue[q];
       if (!render_job(renderer, jobs_[i], &samples[i], &error)) {
-        fail(error);
+        fail(error.empty() ? jobs_[i].name + ": render failed" : error);
         return;
       }
-      if (--left[group_of[i]] == 0 && !write_group(group_of[i], &error)) {
-        fail(error);
+      if (--left[group_of[i]] == 0 && !write_group(group_of[i], renderer, &error)) {
+        fail(error.empty() ? "cancelled" : error);
         return;
       }
       ++finished_;
     }
   };
-  std::vector<std::thread> pool;
-  for (int t = 1; t < threads; ++t) pool.emplace_back(worker);
-  worker();
-  for (auto& t : pool) t.join();
+  if (!queue.empty()) {
+    std::vector<std::thread> pool;
+    for (int t = 1; t < threads; ++t) pool.emplace_back(worker);
+    worker();
+    for (auto& t : pool) t.join();
+  }
 
   if (cancel_ && !failed_) fail("cancelled");
-  if (!failed_) {
-    const std::string part = settings_.stamp_name + ".part";
-    std::ofstream out(dir / part);
-    out << bank_stamp(jobs_, settings_.soundfont) << "\n";
-    out.close();
-    fs::rename(dir / part, dir / settings_.stamp_name, ec);
-    if (!out || ec) fail("cannot write the stamp in " + dir.string());
-  }
+  // The record is written only for a whole render: a cancelled or failed
+  // one leaves the old record, which the files already written still
+  // match when the stamp is the same.
+  std::string error;
+  if (!failed_ && !queue.empty() && !write_manifest(manifest_path(), manifest, &error))
+    fail("cannot write the stamp in " + dir.string() + ": " + error);
   done_ = true;
   return !failed_;
 }

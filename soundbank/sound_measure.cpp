@@ -1,9 +1,9 @@
-#include "tools/soundbank/sound_measure.h"
+#include "soundbank/sound_measure.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "tools/soundbank/sound_shaping.h"
+#include "soundbank/sound_shaping.h"
 
 namespace mk {
 
@@ -59,6 +59,60 @@ double sound_loudness_db(const Sample& s, int rate) {
   return k_weighted_db(mono.data(), n, rate);
 }
 
+std::vector<float> as_played(const Sample& s, double seconds, int rate) {
+  std::vector<float> mono = mono_mix(s.data, s.channels);
+  const size_t n = static_cast<size_t>(seconds * rate);
+  if (s.loop_end > 0) {
+    const auto ls = s.loop_begin(), le = s.loop_finish();
+    mono.resize(static_cast<size_t>(le));
+    while (mono.size() < n && le > ls)
+      mono.insert(mono.end(), mono.begin() + ls, mono.begin() + le);
+  }
+  mono.resize(n, 0.0f);
+  return mono;
+}
+
+double integrated_loudness_db(const Sample& s, double seconds, int rate) {
+  const std::vector<float> x = as_played(s, seconds, rate);
+  return k_weighted_db(x.data(), x.size(), rate);
+}
+
+namespace {
+
+// Decay levels at the given times, from one pass of the K-weighting.
+std::vector<double> decays_at(const Sample& s, const std::vector<double>& times, int rate) {
+  const std::vector<float> mono = mono_mix(s.data, s.channels);
+  const std::vector<double> k = k_weighted(mono.data(), mono.size(), rate);
+  std::vector<double> sum(k.size() + 1, 0.0);
+  for (size_t i = 0; i < k.size(); ++i) sum[i + 1] = sum[i] + k[i] * k[i];
+  const double loudness = sound_loudness_db(s, rate);
+  const size_t w = static_cast<size_t>(rate / 5);
+  std::vector<double> out;
+  for (double t : times) {
+    const double from = t * rate - static_cast<double>(w) / 2;
+    if (from < 0 || static_cast<size_t>(from) + w > k.size()) {
+      out.push_back(-200);
+      continue;
+    }
+    const size_t a = static_cast<size_t>(from);
+    const double ms = (sum[a + w] - sum[a]) / static_cast<double>(w);
+    out.push_back(ms > 0 ? 10 * std::log10(ms) - loudness : -200);
+  }
+  return out;
+}
+
+}  // namespace
+
+double decay_db(const Sample& s, double at_seconds, int rate) {
+  return decays_at(s, {at_seconds}, rate)[0];
+}
+
+std::vector<double> decay_curve_db(const Sample& s, double step, int rate) {
+  std::vector<double> times;
+  for (size_t j = 0; step > 0 && j * step * rate < static_cast<double>(s.frames()); ++j) times.push_back(j * step);
+  return decays_at(s, times, rate);
+}
+
 double loop_seam_db(const Sample& s) {
   if (s.loop_end <= 0) return -200;
   std::vector<float> y = mono_mix(s.data, s.channels);
@@ -100,13 +154,8 @@ std::array<double, kFitPartials> harmonic_profile_db(const Sample& s, int rate, 
 
 std::array<double, kEnvelopePoints> attack_envelope_db(const Sample& s, int rate) {
   static const double at_ms[kEnvelopePoints] = {10, 25, 50, 100, 200, 400, 800, 1500};
-  std::vector<float> mono = mono_mix(s.data, s.channels);
-  if (s.loop_end > 0) {
-    const auto ls = s.loop_begin(), le = s.loop_finish();
-    mono.resize(static_cast<size_t>(le));
-    while (mono.size() < static_cast<size_t>(2 * rate))
-      mono.insert(mono.end(), mono.begin() + ls, mono.begin() + le);
-  }
+  const std::vector<float> mono =
+      s.loop_end > 0 ? as_played(s, 2.0, rate) : mono_mix(s.data, s.channels);
   const size_t w = static_cast<size_t>(rate / 100);  // 10 ms
   double top = 0;
   for (size_t at = 0; at + w <= mono.size(); at += w) top = std::max(top, mean_square(mono, at, w));
