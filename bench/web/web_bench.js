@@ -107,7 +107,7 @@ async function memory(site) {
     await b.waitFrames(page, 120);
     const after = b.rendererMemory(browser.profile)[0];
     const inside = await page.evaluate(() => ({pictures: MKWeb.draw.decodedBytes, sounds: MKWeb.sound.decodedBytes,
-      heap: HEAPU8.length, js: performance.memory ? performance.memory.usedJSHeapSize : 0}));
+      heap: Module._sbrk(0), js: performance.memory ? performance.memory.usedJSHeapSize : 0}));
     const cdp = await page.context().newCDPSession(page);
     await cdp.send('Memory.simulatePressureNotification', {level: 'critical'});
     await b.waitFrames(page, 120);
@@ -124,7 +124,7 @@ async function memory(site) {
         `with the piano chosen again: PSS ${mb(piano.pss)}   ` +
         `(peer: a blank page's renderer in a browser of its own, PSS ${mb(blank.pss)})`,
       `  held by the page: decoded pictures ${fmt(inside.pictures / 1e6, 0)} MB, decoded samples ${fmt(inside.sounds / 1e6, 0)} MB, ` +
-        `WebAssembly memory ${fmt(inside.heap / 1e6, 0)} MB (reserved), JavaScript heap ${fmt(inside.js / 1e6, 0)} MB`
+        `WebAssembly heap in use ${fmt(inside.heap / 1e6, 0)} MB, JavaScript heap ${fmt(inside.js / 1e6, 0)} MB`
     ];
   });
 }

@@ -20,7 +20,7 @@ MKWeb.draw = {
   layoutH: 720,
   maxScale: 1.25,
   // Decoded pictures beyond this are released, least recently drawn first.
-  budgetBytes: 16e6,
+  budgetBytes: 12e6,
   // Pictures of more states than this are animations (the logo's 24
   // frames), decoded frame by frame; others (a key's looks, the note
   // symbols) are decoded and kept whole.

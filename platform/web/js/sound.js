@@ -18,7 +18,7 @@
 //   arrived is dropped, not played seconds late;
 // - a looping instance whose sound faded out to silence ends after the fade.
 MKWeb.sound = {
-  keepBytes: 8e6,       // decoded samples of sounds not in use kept at most
+  keepBytes: 4e6,       // decoded samples of sounds not in use kept at most
   sounds: [],
   instances: new Map(), // instance id -> {id, loop} while it plays
   index: null,          // name -> {frames, loopStart, loopEnd} (seconds)
