@@ -155,7 +155,7 @@ void RtMidiBackend::open(MidiApi api) {
   if (api == MidiApi::jack) {
     // A client of our own asks once whether a server runs (without one,
     // every RtMidi call on JACK would try to reach it again and print why it
-    // cannot), then hears of new ports and of the server's end.
+    // cannot), then hears of ports coming and going and of the server's end.
     jack_set_error_function([](const char*) {});
     jack_set_info_function([](const char*) {});
     jack_status_t status;
@@ -171,9 +171,7 @@ void RtMidiBackend::open(MidiApi api) {
         this);
     jack_set_port_registration_callback(
         jack_,
-        [](jack_port_id_t, int registered, void* self) {
-          if (registered) static_cast<RtMidiBackend*>(self)->wake();
-        },
+        [](jack_port_id_t, int, void* self) { static_cast<RtMidiBackend*>(self)->wake(); },
         this);
     if (jack_activate(jack_) != 0) throw RtMidiError("the JACK server refused a client", RtMidiError::DRIVER_ERROR);
   }

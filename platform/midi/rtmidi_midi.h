@@ -9,7 +9,7 @@
 //   `scan_ms`, so a JACK server started after the app is picked up;
 // - connects every MIDI output port of the system (a controller, another
 //   program) to the app, also ports that appear later: looked for every
-//   `scan_ms`, and at once when JACK tells of a new port;
+//   `scan_ms`, and at once when JACK tells of a port coming or going;
 // - closes the input of a port that went away and says so to receive() (a
 //   `gone` message, platform/midi.h), so that the notes it held are let go.
 //   When the whole system goes away (the JACK server stopped, the ALSA
