@@ -31,6 +31,7 @@ class MpeOut : public NoteOut {
 
   // Where each key sound sounds (learned from the samples by the app).
   SoundingNotes& notes() { return notes_; }
+  const SoundingNotes& notes() const { return notes_; }
 
   // The zone's configuration and the bend ranges.
   void start();

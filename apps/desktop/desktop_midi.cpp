@@ -154,6 +154,8 @@ void DesktopMidi::update() {
   }
 }
 
+const SoundingNotes* DesktopMidi::sounding_notes() const { return out_ ? &out_->notes() : nullptr; }
+
 void DesktopMidi::take_now() {
   if (app_ && keys_) keys_->take(*backend_);
 }

@@ -24,6 +24,7 @@ class App;
 class MidiKeys;
 class MpeOut;
 class RtMidiBackend;
+class SoundingNotes;
 }  // namespace mk
 
 namespace mk::desktop {
@@ -59,6 +60,8 @@ class DesktopMidi {
   std::function<void(const std::string&)> log;
 
   RtMidiBackend& backend() { return *backend_; }
+  // Where MIDI out's notes sound (null without MIDI out).
+  const SoundingNotes* sounding_notes() const;
 
  private:
   class RegisterFinder;
