@@ -1,26 +1,17 @@
 #include "platform/midi/rtmidi_midi.h"
 
-#include <jack/jack.h>
 #include <unistd.h>
 #include <rtmidi/RtMidi.h>
 
 #include <algorithm>
 #include <chrono>
 
+#include "platform/midi/jack_midi.h"
 #include "platform/midi/midi_stream.h"
 
 namespace mk {
 
 namespace {
-
-RtMidi::Api rt_api(MidiApi api) {
-  switch (api) {
-    case MidiApi::alsa: return RtMidi::LINUX_ALSA;
-    case MidiApi::jack: return RtMidi::UNIX_JACK;
-    case MidiApi::automatic: break;
-  }
-  return RtMidi::UNSPECIFIED;
-}
 
 // RtMidi reports problems through this instead of throwing; `failed`, when
 // given, learns that the call in progress failed.
@@ -32,9 +23,13 @@ void quiet_error(RtMidiError::Type type, const std::string&, void* failed) {
 // its own error on stderr before it throws, and our one line says it.
 bool alsa_sequencer_present() { return access("/dev/snd/seq", R_OK | W_OK) == 0; }
 
-// Messages one packet holds at most: RtMidi hands over one event (up to 3
-// bytes of a channel message); a longer packet is split into several.
+// Messages one packet holds at most: RtMidi and JACK hand over one event
+// (up to 3 bytes of a channel message); a longer packet is split.
 constexpr size_t kMaxPacketMessages = 64;
+
+constexpr int kAlsa = static_cast<int>(RtMidi::LINUX_ALSA);
+constexpr int kJack = static_cast<int>(RtMidi::UNIX_JACK);
+constexpr int kNone = static_cast<int>(RtMidi::UNSPECIFIED);
 
 }  // namespace
 
@@ -42,8 +37,24 @@ struct RtMidiBackend::Input {
   RtMidiBackend* owner = nullptr;
   int source = 0;
   std::string name;
-  MidiStream stream;  // RtMidi's thread for this input only
-  std::unique_ptr<RtMidiIn> in;
+  MidiStream stream;    // the receiving thread's only
+  bool closed = false;  // under mutex_: its `gone` was told, nothing more of it is
+  std::unique_ptr<RtMidiIn> in;  // ALSA
+  int jack_input = -1;           // JACK: the client's input
+};
+
+// What an open system holds, taken out of the backend to be closed.
+struct RtMidiBackend::Held {
+  std::vector<std::unique_ptr<Input>> inputs;
+  std::unique_ptr<RtMidiIn> scanner;
+  std::unique_ptr<RtMidiOut> out;
+  std::unique_ptr<JackMidiClient> jack;
+  ~Held() {
+    jack.reset();    // first: after it no cycle reads an input
+    inputs.clear();  // ALSA: closing waits for RtMidi's threads
+    scanner.reset();
+    out.reset();
+  }
 };
 
 RtMidiBackend::RtMidiBackend(const RtMidiSettings& settings, const Clock& clock)
@@ -59,18 +70,9 @@ RtMidiBackend::~RtMidiBackend() {
   wake_.notify_all();
   if (watcher_.joinable()) watcher_.join();
   std::lock_guard<std::mutex> scanning(scan_mutex_);
-  std::vector<std::unique_ptr<Input>> inputs;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    inputs.swap(inputs_);
-  }
-  inputs.clear();  // outside the lock: closing waits for RtMidi's thread, which may be in push()
-  scanner_.reset();
-  {
-    std::lock_guard<std::mutex> lock(out_mutex_);
-    out_.reset();
-  }
-  if (jack_) jack_client_close(jack_);
+  std::lock_guard<std::mutex> jack(jack_clients_mutex());
+  close_system("");
+  kept_.clear();  // their client is closed: no cycle holds them
 }
 
 // ---- the watcher ----
@@ -81,7 +83,8 @@ void RtMidiBackend::watch() {
     lock.unlock();
     scan();
     lock.lock();
-    wake_.wait_for(lock, std::chrono::milliseconds(std::max(10, settings_.scan_ms)), [this] { return quit_ || woken_; });
+    const int ms = state() == State::open ? settings_.scan_ms : settings_.probe_ms;
+    wake_.wait_for(lock, std::chrono::milliseconds(std::max(10, ms)), [this] { return quit_ || woken_; });
     woken_ = false;
   }
 }
@@ -94,26 +97,31 @@ void RtMidiBackend::wake() {
   wake_.notify_all();
 }
 
+std::mutex& RtMidiBackend::jack_clients_mutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
 void RtMidiBackend::scan() {
   std::lock_guard<std::mutex> scanning(scan_mutex_);
+  std::lock_guard<std::mutex> jack(jack_clients_mutex());
   step();
 }
 
 void RtMidiBackend::step() {
-  if (api_ == static_cast<int>(RtMidi::UNSPECIFIED)) {
+  if (api_ == kNone) {
     try_open();
-    if (api_ == static_cast<int>(RtMidi::UNSPECIFIED)) return;
+    if (api_ == kNone) return;
   }
   if (system_gone()) {
-    close_system(open_api_.load() == static_cast<int>(MidiApi::jack) ? "the JACK server went away"
-                                                                     : "the ALSA sequencer went away");
+    close_system(api_ == kJack ? "MIDI is off: the JACK server went away" : "MIDI is off: the ALSA sequencer went away");
     return;
   }
   scan_ports();
   bool output_missing;
   {
     std::lock_guard<std::mutex> lock(out_mutex_);
-    output_missing = settings_.output && !out_;
+    output_missing = settings_.output && api_ == kAlsa && !out_;
   }
   if (output_missing) {
     try {
@@ -137,59 +145,49 @@ void RtMidiBackend::try_open() {
     } catch (const RtMidiError& e) {
       reasons += (reasons.empty() ? "" : "; ") + e.getMessage();
       scanner_.reset();
-      {
-        std::lock_guard<std::mutex> lock(out_mutex_);
-        out_.reset();
-      }
-      if (jack_) jack_client_close(jack_);
-      jack_ = nullptr;
-      api_ = static_cast<int>(RtMidi::UNSPECIFIED);
+      std::lock_guard<std::mutex> lock(out_mutex_);
+      out_.reset();
+      jack_.reset();
+      api_ = kNone;
     }
   }
   set_state(State::off, "MIDI is off: " + reasons);
 }
 
 void RtMidiBackend::open(MidiApi api) {
-  if (api == MidiApi::alsa && !alsa_sequencer_present())
-    throw RtMidiError("no ALSA sequencer (/dev/snd/seq)", RtMidiError::NO_DEVICES_FOUND);
   if (api == MidiApi::jack) {
-    // A client of our own asks once whether a server runs (without one,
-    // every RtMidi call on JACK would try to reach it again and print why it
-    // cannot), then hears of ports coming and going and of the server's end.
-    jack_set_error_function([](const char*) {});
-    jack_set_info_function([](const char*) {});
-    jack_status_t status;
-    jack_ = jack_client_open((settings_.client + " watch").c_str(), JackNoStartServer, &status);
-    if (!jack_) throw RtMidiError("no JACK server is running", RtMidiError::NO_DEVICES_FOUND);
-    jack_gone_ = false;
-    jack_on_shutdown(
-        jack_,
-        [](void* self) {
-          static_cast<RtMidiBackend*>(self)->jack_gone_ = true;
-          static_cast<RtMidiBackend*>(self)->wake();
-        },
-        this);
-    jack_set_port_registration_callback(
-        jack_,
-        [](jack_port_id_t, int, void* self) { static_cast<RtMidiBackend*>(self)->wake(); },
-        this);
-    if (jack_activate(jack_) != 0) throw RtMidiError("the JACK server refused a client", RtMidiError::DRIVER_ERROR);
+    JackMidiClient::Hooks hooks;
+    hooks.on_message = [this](void* user, const uint8_t* b, size_t n) { push(*static_cast<Input*>(user), b, n); };
+    hooks.on_ports = [this] { wake(); };
+    hooks.on_shutdown = [this] { wake(); };
+    std::string error;
+    auto client = JackMidiClient::open(settings_.client, settings_.output, std::move(hooks), error);
+    if (!client) throw RtMidiError(error, RtMidiError::NO_DEVICES_FOUND);
+    {
+      std::lock_guard<std::mutex> lock(out_mutex_);
+      jack_ = std::move(client);
+    }
+    api_ = kJack;
+    if (settings_.output) changed();
+    return;
   }
+  if (!alsa_sequencer_present())
+    throw RtMidiError("no ALSA sequencer (/dev/snd/seq)", RtMidiError::NO_DEVICES_FOUND);
   if (settings_.input) {
-    scanner_ = std::make_unique<RtMidiIn>(rt_api(api), settings_.client + " scan");
+    scanner_ = std::make_unique<RtMidiIn>(RtMidi::LINUX_ALSA, settings_.client + " scan");
     scanner_->setErrorCallback(quiet_error);
   }
-  api_ = static_cast<int>(rt_api(api));
+  api_ = kAlsa;
   if (settings_.output) open_output();
 }
 
 void RtMidiBackend::open_output() {
-  auto out = std::make_unique<RtMidiOut>(static_cast<RtMidi::Api>(api_), settings_.client);
+  auto out = std::make_unique<RtMidiOut>(RtMidi::LINUX_ALSA, settings_.client);
   bool failed = false;
   out->setErrorCallback(quiet_error, &failed);
   out->openVirtualPort("out");
   out->setErrorCallback(quiet_error);
-  if (failed) return;  // the next scan tries again (a busy JACK server)
+  if (failed) return;  // the next scan tries again
   {
     std::lock_guard<std::mutex> lock(out_mutex_);
     out_ = std::move(out);
@@ -198,51 +196,74 @@ void RtMidiBackend::open_output() {
 }
 
 bool RtMidiBackend::system_gone() const {
-  if (api_ == static_cast<int>(RtMidi::UNIX_JACK)) return jack_gone_.load();
-  if (api_ == static_cast<int>(RtMidi::LINUX_ALSA)) return !alsa_sequencer_present();
+  if (api_ == kJack) return jack_ && jack_->gone();
+  if (api_ == kAlsa) return !alsa_sequencer_present();
   return false;
 }
 
 void RtMidiBackend::close_system(const std::string& why) {
-  std::vector<std::unique_ptr<Input>> inputs;
+  auto held = std::make_unique<Held>();
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    inputs.swap(inputs_);
+    held->inputs.swap(inputs_);
   }
-  close_inputs(std::move(inputs));
-  scanner_.reset();
   {
     std::lock_guard<std::mutex> lock(out_mutex_);
-    out_.reset();
+    held->out.swap(out_);
+    held->jack.swap(jack_);
   }
-  if (jack_) jack_client_close(jack_);
-  jack_ = nullptr;
-  api_ = static_cast<int>(RtMidi::UNSPECIFIED);
+  held->scanner = std::move(scanner_);
+  api_ = kNone;
   open_api_ = static_cast<int>(MidiApi::automatic);
-  set_state(State::off, "MIDI is off: " + why);
+  // The notes go at once, then everything closes: the JACK client first,
+  // after which no cycle reads an input. The client of a server that went
+  // away is closed now, before a new server of the same name can answer it.
+  for (auto& input : held->inputs) let_go(*input);
+  if (!held->inputs.empty()) changed();
+  held.reset();
+  if (!why.empty()) set_state(State::off, why);
+}
+
+void RtMidiBackend::let_go(Input& input) {
+  {
+    // Nothing of this input after its `gone`, even from a cycle that was
+    // under way.
+    std::lock_guard<std::mutex> lock(mutex_);
+    input.closed = true;
+    pending_.push_back(midi::gone(input.source, clock_.now_ms()));  // never dropped
+  }
+  arrived();
 }
 
 void RtMidiBackend::close_inputs(std::vector<std::unique_ptr<Input>> inputs) {
   for (auto& input : inputs) {
-    const int source = input->source;
-    input.reset();  // closing waits for RtMidi's thread: its last message is in
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      pending_.push_back(midi::gone(source, clock_.now_ms()));  // never dropped
+      input->closed = true;  // its messages from now on are dropped
     }
-    arrived();
+    bool done = true;
+    if (input->in) input->in.reset();  // waits for RtMidi's thread
+    if (input->jack_input >= 0 && jack_) done = jack_->release(input->jack_input);
+    let_go(*input);
+    // A cycle of a frozen server may still hold it: kept until the client
+    // is closed.
+    if (!done) kept_.push_back(std::move(input));
   }
   if (!inputs.empty()) changed();
 }
 
 void RtMidiBackend::scan_ports() {
-  if (!scanner_) return;
+  if (!settings_.input) return;
   std::vector<std::string> names;
-  try {
-    unsigned n = scanner_->getPortCount();
-    for (unsigned i = 0; i < n; ++i) names.push_back(scanner_->getPortName(i));
-  } catch (const RtMidiError&) {
-    names.clear();
+  if (api_ == kJack) {
+    names = jack_->sources();
+  } else if (scanner_) {
+    try {
+      unsigned n = scanner_->getPortCount();
+      for (unsigned i = 0; i < n; ++i) names.push_back(scanner_->getPortName(i));
+    } catch (const RtMidiError&) {
+      names.clear();
+    }
   }
   bool opened = false;
   for (unsigned i = 0; i < names.size(); ++i) {
@@ -258,22 +279,27 @@ void RtMidiBackend::scan_ports() {
     input->owner = this;
     input->source = next_source_++;
     input->name = name;
-    try {
-      input->in = std::make_unique<RtMidiIn>(static_cast<RtMidi::Api>(api_), settings_.client + " in");
-      bool failed = false;
-      input->in->setErrorCallback(quiet_error, &failed);
-      // Port numbers may have moved since the listing: find the name again.
-      unsigned m = input->in->getPortCount(), at = m;
-      for (unsigned j = 0; j < m && at == m; ++j)
-        if (input->in->getPortName(j) == name) at = j;
-      if (at == m || failed) continue;
-      input->in->ignoreTypes(true, true, true);
-      input->in->setCallback(&RtMidiBackend::on_message, input.get());
-      input->in->openPort(at, "in " + std::to_string(i));
-      input->in->setErrorCallback(quiet_error);
-      if (failed) continue;  // tried again at the next scan
-    } catch (const RtMidiError&) {
-      continue;
+    if (api_ == kJack) {
+      input->jack_input = jack_->connect(name, input.get());
+      if (input->jack_input < 0) continue;  // tried again at the next scan
+    } else {
+      try {
+        input->in = std::make_unique<RtMidiIn>(RtMidi::LINUX_ALSA, settings_.client + " in");
+        bool failed = false;
+        input->in->setErrorCallback(quiet_error, &failed);
+        // Port numbers may have moved since the listing: find the name again.
+        unsigned m = input->in->getPortCount(), at = m;
+        for (unsigned j = 0; j < m && at == m; ++j)
+          if (input->in->getPortName(j) == name) at = j;
+        if (at == m || failed) continue;
+        input->in->ignoreTypes(true, true, true);
+        input->in->setCallback(&RtMidiBackend::on_message, input.get());
+        input->in->openPort(at, "in " + std::to_string(i));
+        input->in->setErrorCallback(quiet_error);
+        if (failed) continue;  // tried again at the next scan
+      } catch (const RtMidiError&) {
+        continue;
+      }
     }
     std::lock_guard<std::mutex> lock(mutex_);
     inputs_.push_back(std::move(input));
@@ -281,8 +307,8 @@ void RtMidiBackend::scan_ports() {
   }
   // A port that went away: its input closes (so that a controller plugged
   // in again under the same name is connected anew) and its notes are let
-  // go. Closed outside the lock: closing waits for RtMidi's thread, which
-  // may be in push().
+  // go. Closed outside the lock: closing waits for the receiving thread,
+  // which may be in push().
   std::vector<std::unique_ptr<Input>> gone;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -357,6 +383,7 @@ void RtMidiBackend::push(Input& input, const unsigned char* b, size_t n) {
   bool any = false;
   auto flush = [&] {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (input.closed) count = 0;
     for (size_t i = 0; i < count; ++i) {
       if (pending_.size() >= kMaxPending) {
         dropped_.fetch_add(static_cast<long>(count - i));
@@ -386,7 +413,7 @@ void RtMidiBackend::arrived() {
 
 bool RtMidiBackend::output_open() const {
   std::lock_guard<std::mutex> lock(out_mutex_);
-  return out_ != nullptr;
+  return out_ != nullptr || (jack_ && jack_->has_output() && !jack_->gone());
 }
 
 void RtMidiBackend::set_on_arrival(std::function<void()> hook) {
@@ -402,8 +429,12 @@ void RtMidiBackend::receive(std::vector<MidiMessage>& out) {
 
 void RtMidiBackend::send(const MidiMessage& m) {
   if (!m.size) return;
-  std::vector<unsigned char> bytes(m.bytes.begin(), m.bytes.begin() + m.size);
   std::lock_guard<std::mutex> lock(out_mutex_);
+  if (jack_) {
+    jack_->send(m.bytes.data(), m.size);
+    return;
+  }
+  std::vector<unsigned char> bytes(m.bytes.begin(), m.bytes.begin() + m.size);
   try {
     if (out_) out_->sendMessage(&bytes);
   } catch (const RtMidiError&) {

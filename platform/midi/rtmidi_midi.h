@@ -1,4 +1,5 @@
-// The real MIDI backend: RtMidi on the ALSA sequencer or on JACK.
+// The real MIDI backend: the ALSA sequencer through RtMidi, or JACK through
+// a client of the app's own (jack_midi.h).
 //
 // Everything that may wait on the MIDI system runs on a watcher thread of
 // its own, never on the caller's (the frame loop): the constructor returns
@@ -6,7 +7,7 @@
 // - opens the system: settings.api, or with `automatic` the ALSA sequencer
 //   when its device is there, else a JACK server when one answers (asked
 //   once, without waiting). While neither is there it asks again every
-//   `scan_ms`, so a JACK server started after the app is picked up;
+//   `probe_ms`, so a JACK server started after the app is picked up;
 // - connects every MIDI output port of the system (a controller, another
 //   program) to the app, also ports that appear later: looked for every
 //   `scan_ms`, and at once when JACK tells of a port coming or going;
@@ -18,7 +19,7 @@
 // Messages are stamped with the clock in RtMidi's callback, taken apart by
 // the wire rules (midi_stream.h) and buffered (bounded) until receive().
 // Output: one port named "<client>:out" that synthesizers connect to; when
-// it cannot be made at once (a busy JACK server), each scan tries again.
+// it cannot be made at once (a busy ALSA sequencer), each scan tries again.
 #pragma once
 
 #include <atomic>
@@ -36,9 +37,10 @@
 
 class RtMidiIn;
 class RtMidiOut;
-typedef struct _jack_client jack_client_t;
 
 namespace mk {
+
+class JackMidiClient;
 
 enum class MidiApi { automatic, alsa, jack };
 
@@ -47,7 +49,11 @@ struct RtMidiSettings {
   std::string client = "maqamkeys";  // our ports' names start with it
   bool input = true;
   bool output = false;
-  int scan_ms = 500;  // how often new ports and the system are looked for
+  int scan_ms = 500;    // how often new ports are looked for
+  // How often a MIDI system is looked for while none is open: asking JACK
+  // costs 0.65 ms of a core each time (4 ms of waiting), too much to ask
+  // twice a second for a server that may never come.
+  int probe_ms = 2000;
 };
 
 class RtMidiBackend : public Midi {
@@ -61,7 +67,7 @@ class RtMidiBackend : public Midi {
 
   // opening: the first try to open a system is under way; open: a system
   // is open (api()); off: none is (error() says why), tried again every
-  // scan_ms.
+  // probe_ms.
   enum class State { opening, open, off };
 
   RtMidiBackend(const RtMidiSettings& settings, const Clock& clock);
@@ -95,15 +101,27 @@ class RtMidiBackend : public Midi {
   // Does the watcher's work now, on this thread.
   void scan();
 
+  // Held while a backend opens, scans or closes its JACK client. libjack
+  // can crash, or hang, when clients come and go on two threads while a
+  // server goes away: whatever else in the process opens or closes JACK
+  // clients (a test's own) takes it too.
+  static std::mutex& jack_clients_mutex();
+
  private:
   struct Input;
+  struct Held;
   void step();
   void try_open();
   void open(MidiApi api);  // throws RtMidiError
-  void open_output();
+  void open_output();      // ALSA's
   bool system_gone() const;
+  // Closes everything of the open system; `why` ("" for none) goes into
+  // the state off.
   void close_system(const std::string& why);
+  // Closes inputs and tells receive() they are gone.
   void close_inputs(std::vector<std::unique_ptr<Input>> inputs);
+  // Tells receive() that the input is gone; nothing more of it is taken.
+  void let_go(Input& input);
   void scan_ports();
   void set_state(State s, const std::string& error);
   void changed();
@@ -125,14 +143,14 @@ class RtMidiBackend : public Midi {
 
   // The watcher's own (under scan_mutex_).
   std::mutex scan_mutex_;
-  std::unique_ptr<RtMidiIn> scanner_;
+  std::unique_ptr<RtMidiIn> scanner_;  // ALSA's port list
   int api_ = 0;  // RtMidi::Api while a system is open
-  jack_client_t* jack_ = nullptr;  // JACK's word on new ports, its shutdown
-  std::atomic<bool> jack_gone_{false};
   int next_source_ = 1;
+  std::vector<std::unique_ptr<Input>> kept_;  // see close_inputs()
 
-  mutable std::mutex out_mutex_;  // out_: the frame loop sends, the watcher opens
-  std::unique_ptr<RtMidiOut> out_;
+  mutable std::mutex out_mutex_;  // out_ and jack_: the frame loop sends, the watcher opens
+  std::unique_ptr<RtMidiOut> out_;        // ALSA
+  std::unique_ptr<JackMidiClient> jack_;  // JACK: inputs and output
 
   mutable std::mutex mutex_;  // inputs_ and pending_
   std::vector<std::unique_ptr<Input>> inputs_;

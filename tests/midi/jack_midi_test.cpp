@@ -39,6 +39,30 @@ size_t count_type(const Received& got, int type, size_t from = 0) {
   return n;
 }
 
+// tests/midi/jack_chord.cpp, run as a controller of its own.
+class ChordProcess {
+ public:
+  ChordProcess(const char* name, std::vector<int> notes) {
+    std::vector<std::string> args = {JACK_CHORD_BINARY, name};
+    for (int n : notes) args.push_back(std::to_string(n));
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    if (posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), environ) != 0) pid_ = -1;
+  }
+  ~ChordProcess() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  bool running() const { return pid_ > 0 && kill(pid_, 0) == 0; }
+  // It stops its ping and sends the chord.
+  void play() { kill(pid_, SIGUSR1); }
+
+ private:
+  pid_t pid_ = -1;
+};
+
 class JackMidi : public AppTest {
  protected:
   void TearDown() override {
@@ -51,6 +75,7 @@ class JackMidi : public AppTest {
     rs.api = MidiApi::jack;
     rs.output = output;
     rs.scan_ms = 50;
+    rs.probe_ms = 50;
     auto midi = std::make_unique<RtMidiBackend>(rs, host().clock);
     midi->set_on_arrival([this] {
       { std::lock_guard<std::mutex> lock(arrival_mutex_); ++arrivals_; }
@@ -93,11 +118,14 @@ class JackMidi : public AppTest {
   // Connects the app's output to `peer`'s input and waits until messages
   // flow; the count of messages received then.
   size_t listen(RtMidiBackend& midi, JackPeer& peer) {
-    const char** ports = jack_get_ports(peer.client(), "maqamkeys", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput);
-    EXPECT_TRUE(ports && ports[0]);
-    if (!ports || !ports[0]) return 0;
-    EXPECT_EQ(jack_connect(peer.client(), ports[0], peer.in_name().c_str()), 0) << ports[0];
-    jack_free(ports);
+    {
+      std::lock_guard<std::mutex> jack(RtMidiBackend::jack_clients_mutex());
+      const char** ports = jack_get_ports(peer.client(), "maqamkeys", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput);
+      EXPECT_TRUE(ports && ports[0]);
+      if (!ports || !ports[0]) return 0;
+      EXPECT_EQ(jack_connect(peer.client(), ports[0], peer.in_name().c_str()), 0) << ports[0];
+      jack_free(ports);
+    }
     // The connection takes effect in a later cycle: a message that changes
     // nothing (the null RPN) is sent until one arrives.
     auto until = Clock::now() + std::chrono::milliseconds(kLimitMs);
@@ -123,6 +151,26 @@ class JackMidi : public AppTest {
       return false;
     }));
     return at;
+  }
+
+  // Waits until the controller's messages reach the app (its connection
+  // takes effect in a later cycle): a message the keys ignore (the null
+  // RPN's other half) is sent until one arrives (a ChordProcess, null here,
+  // sends it by itself).
+  bool reach(RtMidiBackend& midi, JackPeer* controller) {
+    if (controller && !controller->wait_out_connected()) return false;
+    auto until = Clock::now() + std::chrono::milliseconds(kLimitMs);
+    std::vector<MidiMessage> got;
+    while (Clock::now() < until) {
+      if (controller) controller->send({0xB0, 100, 127});
+      std::unique_lock<std::mutex> lock(arrival_mutex_);
+      const long seen = arrivals_;
+      arrived_.wait_for(lock, std::chrono::milliseconds(20), [&] { return arrivals_ != seen; });
+      lock.unlock();
+      midi.receive(got);
+      if (!got.empty()) return true;
+    }
+    return false;
   }
 
   void play(JackPeer& peer, std::initializer_list<int> notes, bool on = true) {
@@ -155,7 +203,7 @@ TEST_F(JackMidi, AChordFromALatePortSoundsAndTheNotesGoOutWithTheirBends) {
   // The controller is plugged in after the app started.
   JackPeer peer("mk-controller");
   ASSERT_TRUE(peer.ok());
-  ASSERT_TRUE(peer.wait_out_connected()) << "the app did not connect the new port";
+  ASSERT_TRUE(reach(*midi, &peer)) << "the app did not connect the new port";
 
   // The app's output to the controller's input, then the MPE set-up.
   const size_t skip = listen(*midi, peer);
@@ -224,7 +272,7 @@ TEST_F(JackMidi, AControllerUnpluggedMidChordLetsItsNotesGo) {
   const size_t skip = listen(*midi, synth);
 
   JackPeer controller("mk-keyboard");
-  ASSERT_TRUE(controller.wait_out_connected());
+  ASSERT_TRUE(reach(*midi, &controller));
   play(controller, {48, 52, 55});
   ASSERT_TRUE(pump(*midi, keys, &out, [&] { return held({0, 2, 4}); }));
   controller.close();  // unplugged
@@ -240,12 +288,14 @@ TEST_F(JackMidi, AServerStartedLaterIsPickedUpAndItsEndLetsTheNotesGo) {
   ASSERT_TRUE(wait_state(*midi, RtMidiBackend::State::off)) << "no server, so MIDI is off";
   MidiKeys keys(app());
 
-  ASSERT_TRUE(server.start());
+  ASSERT_TRUE(server.start(false));
   ASSERT_TRUE(wait_state(*midi, RtMidiBackend::State::open)) << "the new server was not picked up";
+  // The controller in a process of its own: the server goes away under it.
   {
-    JackPeer controller("mk-keyboard");
-    ASSERT_TRUE(controller.wait_out_connected());
-    play(controller, {48, 52});
+    ChordProcess controller("mk-keyboard", {48, 52});
+    ASSERT_TRUE(controller.running());
+    ASSERT_TRUE(reach(*midi, nullptr)) << "the app did not connect the controller";
+    controller.play();
     ASSERT_TRUE(pump(*midi, keys, nullptr, [&] { return held({0, 2}); }));
     server.stop();
     EXPECT_TRUE(pump(*midi, keys, nullptr, [&] { return let_go({0, 2}); })) << "the notes outlived the server";
@@ -253,10 +303,10 @@ TEST_F(JackMidi, AServerStartedLaterIsPickedUpAndItsEndLetsTheNotesGo) {
   }
 
   // And again, with the next server.
-  ASSERT_TRUE(server.start());
+  ASSERT_TRUE(server.start(false));
   ASSERT_TRUE(wait_state(*midi, RtMidiBackend::State::open));
   JackPeer controller("mk-keyboard");
-  ASSERT_TRUE(controller.wait_out_connected());
+  ASSERT_TRUE(reach(*midi, &controller));
   play(controller, {55});
   EXPECT_TRUE(pump(*midi, keys, nullptr, [&] { return held({4}); }));
 }
@@ -268,7 +318,7 @@ TEST_F(JackMidi, AStatusByteWhereTheNoteBelongsPlaysNothing) {
   auto midi = backend(false);
   MidiKeys keys(app());
   JackPeer controller("mk-keyboard");
-  ASSERT_TRUE(controller.wait_out_connected());
+  ASSERT_TRUE(reach(*midi, &controller));
   host().sound.take_log();
   controller.send({0x90, 0x80, 0x64});  // note 0x80: a note-off's status, cut short
   controller.send({0x90, 50, 100});     // D1, well formed, after it

@@ -1,6 +1,7 @@
 // A JACK server of a test's own: jackd with its dummy backend under a name
 // no other test run uses, and a small JACK client with a MIDI output and a
-// MIDI input port, to play into the app and hear what it sends.
+// MIDI input port, to play into the app and hear what it sends. Clients are
+// opened and closed under the app backend's lock for it.
 #pragma once
 
 #include <fcntl.h>
@@ -22,6 +23,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/midi/rtmidi_midi.h"
+
 extern char** environ;
 
 namespace mk::test {
@@ -41,9 +44,9 @@ class JackServer {
   }
   ~JackServer() { stop(); }
 
-  // Starts jackd (48 kHz, `period` frames a cycle) and waits (at most 10 s)
-  // until it takes clients.
-  bool start() {
+  // Starts jackd (48 kHz, `period` frames a cycle) and, with `wait`, waits
+  // (at most 10 s) until it takes clients.
+  bool start(bool wait = true) {
     stop();
     std::vector<std::string> args = {"jackd", "-n", name_, "-r", "-d", "dummy", "-r", "48000", "-p", std::to_string(period_)};
     std::vector<char*> argv;
@@ -56,14 +59,18 @@ class JackServer {
     if (posix_spawnp(&pid_, "jackd", &fa, nullptr, argv.data(), environ) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&fa);
     if (pid_ <= 0) return false;
+    if (!wait) return true;
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < until) {
-      jack_status_t st;
-      jack_client_t* c = jack_client_open("mk-probe", JackNoStartServer, &st);
-      if (c) {
-        jack_client_close(c);
-        up_ = true;
-        return true;
+      {
+        std::lock_guard<std::mutex> jack(RtMidiBackend::jack_clients_mutex());
+        jack_status_t st;
+        jack_client_t* c = jack_client_open("mk-probe", JackNoStartServer, &st);
+        if (c) {
+          jack_client_close(c);
+          up_ = true;
+          return true;
+        }
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -107,17 +114,25 @@ class JackPeer {
   explicit JackPeer(const char* name) {
     // A busy machine (other servers starting) can refuse a first try.
     for (int i = 0; i < 50 && !client_; ++i) {
+      if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      std::lock_guard<std::mutex> jack(RtMidiBackend::jack_clients_mutex());
       jack_status_t st;
       client_ = jack_client_open(name, JackNoStartServer, &st);
-      if (!client_) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     if (!client_) return;
+    std::lock_guard<std::mutex> jack(RtMidiBackend::jack_clients_mutex());
     out_ = jack_port_register(client_, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
     in_ = jack_port_register(client_, "in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
     jack_set_process_callback(client_, &JackPeer::process, this);
     jack_set_xrun_callback(client_, [](void* arg) {
       static_cast<JackPeer*>(arg)->xruns_.fetch_add(1);
       return 0;
+    }, this);
+    jack_on_shutdown(client_, [](void* arg) {
+      auto* self = static_cast<JackPeer*>(arg);
+      self->server_gone_ = true;
+      { std::lock_guard<std::mutex> lock(self->mutex_); }
+      self->changed_.notify_all();
     }, this);
     jack_set_port_connect_callback(client_, [](jack_port_id_t, jack_port_id_t, int, void* arg) {
       auto* self = static_cast<JackPeer*>(arg);
@@ -131,14 +146,20 @@ class JackPeer {
   }
   ~JackPeer() { close(); }
   // Leaves the server, as a controller unplugged.
+  // Leaves the server; a client whose server went away is only closed.
   void close() {
-    if (client_) {
-      jack_deactivate(client_);
-      jack_client_close(client_);
-      client_ = nullptr;
-    }
+    if (!client_) return;
+    std::lock_guard<std::mutex> jack(RtMidiBackend::jack_clients_mutex());
+    if (!server_gone_) jack_deactivate(client_);
+    jack_client_close(client_);
+    client_ = nullptr;
   }
   bool ok() const { return client_ && out_ && in_; }
+  // Waits until the client has heard that its server went away.
+  bool wait_server_gone(int timeout_ms = 15000) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::milliseconds(timeout_ms), [&] { return server_gone_.load(); });
+  }
   std::string out_name() const { return jack_port_name(out_); }
   std::string in_name() const { return jack_port_name(in_); }
   jack_client_t* client() { return client_; }
@@ -202,6 +223,7 @@ class JackPeer {
   std::vector<std::vector<uint8_t>> outbox_, inbox_;
   std::atomic<int64_t> sent_ns_{0};
   std::atomic<int> xruns_{0};
+  std::atomic<bool> server_gone_{false};
 };
 
 }  // namespace mk::test
