@@ -4,6 +4,7 @@
 #include "core/layout.h"
 #include "core/main_screen.h"
 #include "core/navigation.h"
+#include "core/shell_hooks.h"
 #include "core/startup.h"
 #include "instruments/tone_screen.h"
 #include "library/lab_screen.h"
@@ -20,7 +21,8 @@
 
 namespace mk {
 
-App::App(Platform& platform, Runtime& runtime) : pf(platform), rt(runtime) {}
+App::App(Platform& platform, Runtime& runtime)
+    : pf(platform), rt(runtime), hooks(std::make_unique<ShellHooks>()) {}
 
 App::~App() { rt.clear(); }
 
@@ -63,7 +65,8 @@ void App::start() {
   rt.define_screen(music_screen(*this));
   rt.define_screen(notat_screen(*this));
   rt.define_screen(sheet_screen(*this));
-  rt.define_screen(training_screen(*this));
+  rt.define_screen(training_screen(
+      *this, [this] { return std::make_unique<main_draw1>(*this, training_status_placement()); }));
   rt.define_screen(record_screen(*this));
   rt.define_screen(mysongs_screen(*this));
   rt.define_screen(lab_screen(*this));

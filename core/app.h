@@ -2,8 +2,11 @@
 // it runs on. No global state: a test builds as many apps as it wants.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 
+#include "core/app_hooks.h"
 #include "core/app_state.h"
 #include "platform/platform.h"
 #include "platform/runtime.h"
@@ -45,6 +48,14 @@ class App : public AppState {
   class NoteOut* note_out = nullptr;
   // Exports songs off the frame loop (the desktop app's); may be null.
   class ExportService* exporter = nullptr;
+  // What the base tells the areas above it (set by the constructor).
+  std::unique_ptr<AppHooks> hooks;
+  // The pitch the screen's pitch-bend control gives the latest note when its
+  // key's pitch is `base`: the octave, vibrato and bend as the control holds
+  // them. Empty on a screen without the control, where a note sounds at its
+  // key's pitch. A note started on arrival takes it at once, as the frame
+  // step would give it.
+  std::function<double(double base)> bend_pitch;
 
   Sound& sound() { return pf.sound; }
   Storage& storage() { return pf.storage; }
@@ -61,6 +72,9 @@ class App : public AppState {
   // the next frame) instead of in the frame step: the desktop's low-latency
   // setting. Off by default, so that every note starts in its frame.
   bool play_on_arrival = false;
+  // The user was told that the settings file could not be written; cleared
+  // by the next write that succeeds (core/settings.h).
+  bool settings_failure_told = false;
 };
 
 // An object of the app: has the app at hand.

@@ -3,11 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "core/key_pitch.h"
 #include "core/note_out.h"
-#include "notation/training_check.h"
-#include "performance/grid.h"
-#include "performance/recorder.h"
-#include "tuning/key_pitch.h"
 
 namespace mk {
 
@@ -35,13 +32,10 @@ float key_marker_y(int key) { return is_black_key(key) ? 505 : 667; }
 
 namespace {
 
-// The sounds of a note-on: stop key k's sound, set its gain, start it, in
-// the main voice and, when the dual voice is on, the second voice.
-void start_note_sounds(App& app, int k, double gain) {
+// The sounds of a note-on: stop key k's sound, set its gain, start it at
+// `pitch`, in the main voice and, when the dual voice is on, the second voice.
+void start_note_sounds(App& app, int k, double gain, double pitch) {
   Sound& snd = app.sound();
-  // Each voice starts at its key's tuning, not at a pitch the bend control
-  // or a new voice table left on the sound.
-  const double pitch = key_pitch(app, k);
   SoundId main = app.InstroName[k];
   snd.stop(main);
   snd.set_gain(main, app.S_vol * gain, 0);
@@ -75,7 +69,10 @@ void mark_note_on(App& app, int k, double gain) {
 }  // namespace
 
 void note_on(App& app, int k, double gain) {
-  start_note_sounds(app, k, gain);
+  // Each voice starts at its key's tuning, not at a pitch the bend control
+  // or a new voice table left on the sound; the control moves it on in its
+  // step of the same frame.
+  start_note_sounds(app, k, gain, key_pitch(app, k));
   mark_note_on(app, k, gain);
 }
 
@@ -95,7 +92,7 @@ void note_off(App& app, int k, double fade_ms) {
 
 void release_user_note(App& app, int k) {
   note_off(app, k, app.sadaa);
-  if (app.record == 1) grid_write_release(app, k, app.now());
+  if (app.record == 1) app.hooks->record_release(app, k, app.now());
 }
 
 void release_held_notes(App& app) {
@@ -125,7 +122,7 @@ void TurnOffGreenKey(App& app) {
 }
 
 void stop_key(App& app) {
-  if (app.record == 1) Stop_Record(app);
+  if (app.record == 1) app.hooks->stop_recording(app);
   TurnOffGreenKey(app);
   app.playing = 0;
   app.PKS = 0;
@@ -166,8 +163,11 @@ void Keis_Control::press_now(int k, float velocity) {
   if (k < 0 || k >= kKeys || early_[k] || app.OldKey[k] != 0) return;
   // The next step would not mark the key: the training decides on it, or
   // the screen is about to change.
-  if (training_decides_keys(app) || runtime().next_screen() != runtime().screen()) return;
-  start_note_sounds(app, k, velocity);
+  if (app.hooks->training_decides_keys(app) || runtime().next_screen() != runtime().screen()) return;
+  // Between frames no step follows at once: the note starts at the pitch the
+  // bend control's step would give it (octave, vibrato, bend).
+  const double pitch = key_pitch(app, k);
+  start_note_sounds(app, k, velocity, app.bend_pitch ? app.bend_pitch(pitch) : pitch);
   early_[k] = true;
 }
 
@@ -187,7 +187,7 @@ void Keis_Control::step() {
     if (k < 0) continue;
     active = true;
     touched[k] = true;
-    check_kkknotat3(app, k);
+    app.hooks->key_touched(app, k);
   }
   // Keys held from the computer keyboard or MIDI, each as a finger held on
   // that key; a press in this frame is a fresh touch for the training.
@@ -195,7 +195,7 @@ void Keis_Control::step() {
   for (int k = 0; k < kKeys; ++k) {
     if (!held[k].held) continue;
     active = true;
-    check_kkknotat3(app, k, held[k].pressed);
+    app.hooks->key_held(app, k, held[k].pressed);
   }
   // A sound started on arrival whose key the step did not mark stops.
   for (int k = 0; k < kKeys; ++k)
@@ -215,7 +215,7 @@ void Keis_Control::step() {
         note_on(app, k, gain);
       early_[k] = false;
       app.OldKey[k] = 1;
-      if (app.record == 1) grid_write_press(app, k, now);
+      if (app.record == 1) app.hooks->record_press(app, k, now);
     } else if (app.KeySub[k] == 0 && app.OldKey[k] == 1) {
       release_user_note(app, k);
     }

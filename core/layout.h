@@ -124,6 +124,18 @@ constexpr Rect kBadge{104, 1, 26, 26};
 
 }  // namespace main_screen
 
+// Where the compact status display of a screen with the keyboard draws
+// (main_draw1): the quarter-tone flags from the centre of flag 1, the length,
+// the title, the play and pause pictures (empty: not drawn) and the progress
+// bar.
+struct StatusPlacement {
+  double marks_x = 640, marks_y = 78, marks_step = 25;
+  Rect length{20, 64, 90, 28};
+  Rect title{120, 64, 500, 28};
+  Rect play{}, pause{};
+  double bar_y = 100, bar_text_y = 122;
+};
+
 
 // ---- Maqam picker ----
 namespace maqam_picker {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/intro.h"
+#include "core/key_labels.h"
 #include "core/keyboard.h"
 #include "core/layout.h"
 #include "core/navigation.h"
@@ -31,24 +32,9 @@ namespace ms = layout::main_screen;
 namespace {
 
 constexpr Color kText{245, 230, 200, 255};
-constexpr Color kWhiteLabel{70, 70, 70, 255};
-
-constexpr std::array<const char*, 15> kLetterWhite = {"C1", "D1", "E1", "F1", "G1", "A1", "B1", "C2",
-                                                      "D2", "E2", "F2", "G2", "A2", "B2", "C3"};
-constexpr std::array<const char*, 10> kLetterBlack = {"C#1", "Eb1", "F#1", "G#1", "Bb1",
-                                                      "C#2", "Eb2", "F#2", "G#2", "Bb2"};
-constexpr std::array<const char*, 15> kSolfegeWhite = {"DO", "RE", "MI", "FA", "SOL", "LA", "SI", "DO",
-                                                       "RE", "MI", "FA", "SOL", "LA", "SI", "DO"};
-constexpr std::array<const char*, 10> kSolfegeBlack = {"DO#", "RE#", "FA#", "SOL#", "LA#",
-                                                       "DO#", "RE#", "FA#", "SOL#", "LA#"};
-
 // c = clamp((235 - y) / 120, 0, 1): the touch's height on a slider track.
 double track_height(double y) {
   return std::clamp((ms::kHandleTopMin - y) / (ms::kHandleTopMin - ms::kHandleTopMax), 0.0, 1.0);
-}
-
-bool inside(const Rect& r, const TouchPoint& p) {
-  return p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h;
 }
 
 void centred_text(Draw& d, const std::string& text, const Rect& r, float scale, Color c,
@@ -71,25 +57,6 @@ int last_slot_holding(const std::array<int, 4>& slots, int v) {
 }
 
 }  // namespace
-
-void draw_key_labels(App& app) {
-  if (app.Sambl != 1 && app.Sambl != 2) return;
-  const bool letters = app.Sambl == 1;
-  Draw& d = app.draw();
-  TextStyle ts;
-  ts.halign = HAlign::center;
-  ts.valign = VAlign::middle;
-  ts.scale = 0.6f;
-  ts.color = kWhiteLabel;
-  for (int k = 0; k < 15; ++k)
-    d.text(letters ? kLetterWhite[static_cast<size_t>(k)] : kSolfegeWhite[static_cast<size_t>(k)],
-           static_cast<float>(layout::qt_white_cx(k)), 690, ts);
-  ts.scale = 0.5f;
-  ts.color = colors::white;
-  for (int j = 0; j < 10; ++j)
-    d.text(letters ? kLetterBlack[static_cast<size_t>(j)] : kSolfegeBlack[static_cast<size_t>(j)],
-           static_cast<float>(layout::qt_black_cx(j)), 542, ts);
-}
 
 double slider_fraction(const AppState& s, int n) {
   switch (n) {
@@ -170,7 +137,7 @@ bool main_draw::press_slider(int touch, const TouchPoint& p) {
 
 bool main_draw::press_rhythm_slot(const TouchPoint& p) {
   for (int i = 0; i < 4; ++i) {
-    if (!inside(ms::rhythm_slot(i), p)) continue;
+    if (!ms::rhythm_slot(i).contains(p.x, p.y)) continue;
     if (rhythm_hl_ == i) {
       stop_rhythm(app);
       rhythm_hl_ = kNone;
@@ -184,7 +151,7 @@ bool main_draw::press_rhythm_slot(const TouchPoint& p) {
 
 bool main_draw::press_instrument_slot(const TouchPoint& p) {
   for (int i = 0; i < 4; ++i) {
-    if (!inside(ms::instrument_slot(i), p)) continue;
+    if (!ms::instrument_slot(i).contains(p.x, p.y)) continue;
     if (i == main_hl_ || i == second_hl_) return true;
     if (select_instrument(app, app.sel_tone[static_cast<size_t>(i)], false)) {
       main_hl_ = i;

@@ -8,12 +8,10 @@
 #include <vector>
 
 #include "core/app.h"
+#include "core/layout.h"
 
 namespace mk {
 
-// The key labels after Sambl (1 letter names, 2 solfege, 0 none), each on
-// or under its key.
-void draw_key_labels(App& app);
 // The four sliders: 0 instrument volume, 1 rhythm volume, 2 rhythm speed,
 // 3 playback speed. f is the value's fraction of its range; the value from
 // a touch at height y is what the slider takes when dragged there.
@@ -82,13 +80,7 @@ class main_draw_over : public AppObject {
 // whose play control draws itself leaves play and pause empty).
 class main_draw1 : public AppObject {
  public:
-  struct Placement {
-    double marks_x = 640, marks_y = 78, marks_step = 25;  // centre of flag 1
-    Rect length{20, 64, 90, 28};
-    Rect title{120, 64, 500, 28};
-    Rect play{}, pause{};
-    double bar_y = 100, bar_text_y = 122;
-  };
+  using Placement = layout::StatusPlacement;
   explicit main_draw1(App& app) : AppObject(app) { depth = 30; }
   main_draw1(App& app, Placement where) : AppObject(app), where_(where) { depth = 30; }
   const char* kind() const override { return "main_draw1"; }

@@ -28,6 +28,19 @@ void read_quick_slots(App& app) {
 void write_quick_slot(App& app, const char* section, int slot, int value) {
   IniFile ini(app.storage(), kSettingsFile);
   ini.write_real(section, "sel" + std::to_string(slot), value);
+  save_settings(app, ini);
+}
+
+bool save_settings(App& app, IniFile& ini) {
+  if (ini.close()) {
+    app.settings_failure_told = false;
+    return true;
+  }
+  if (!app.settings_failure_told) {
+    app.settings_failure_told = true;
+    app.pf.dialogs.message(app.lang == 2 ? "تعذر حفظ الإعدادات" : "The settings could not be saved");
+  }
+  return false;
 }
 
 }  // namespace mk

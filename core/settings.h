@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/app.h"
+#include "platform/ini.h"
 
 namespace mk {
 
@@ -14,5 +15,9 @@ void stamp_version(App& app);
 void read_quick_slots(App& app);
 // Stores one quick slot: section "ekaaa" or "tone", key "sel0".."sel3".
 void write_quick_slot(App& app, const char* section, int slot, int value);
+// Writes a changed settings document now. When the write fails the user is
+// told in a message box, as for a song that cannot be saved: once, until a
+// write of the settings succeeds again. The old file stays as it was.
+bool save_settings(App& app, IniFile& ini);
 
 }  // namespace mk

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/layout.h"
 #include "core/settings.h"
 #include "library/catalogue_stamp.h"
 #include "performance/grid.h"
@@ -9,7 +10,6 @@
 #include "storage/playlist.h"
 #include "tuning/intonation_choice.h"
 #include "tuning/tuning.h"
-#include "core/layout.h"
 
 namespace mk {
 

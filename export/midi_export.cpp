@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "export/offline_song.h"
+#include "export/wav_export.h"
 #include "instruments/catalogue.h"
 #include "instruments/gm_program.h"
 #include "midi/midi_keys.h"
@@ -66,7 +67,8 @@ void voice_track(MidiTrack& t, OfflineSong& song, const std::string& instrument,
   const bool rings_out = row && row->sustained == 0;
   const int velocity = std::clamp(static_cast<int>(std::lround(app.S_vol * 127)), 1, 127);
   const std::vector<SongNote> notes = song.notes();
-  const double song_end = song.length_ms();
+  // The WAV ends after the ring-out that follows the performance's end.
+  const double file_end = song.end_ms() + kMaxTailMs;
 
   // Where each note ends: a sound left to ring lasts as long as its sample,
   // played faster by its pitch, until its key starts again (a sample not
@@ -83,7 +85,7 @@ void voice_track(MidiTrack& t, OfflineSong& song, const std::string& instrument,
       if (seconds > 0 && ratio > 0) end = n.start_ms + 1000 * seconds / ratio;
       const double next = next_start[static_cast<size_t>(n.key)];
       if (next >= 0) end = std::min(end, next);
-      end = std::min(end, std::max(song_end, n.end_ms));
+      end = std::min(end, std::max(file_end, n.end_ms));
     }
     ends[i] = end;
     next_start[static_cast<size_t>(n.key)] = n.start_ms;
@@ -130,7 +132,9 @@ std::vector<MidiTrack> song_midi_tracks(OfflineSong& song, int base_note, const 
 
   KeySoundFiles files(sound_folders);
   SoundingNotes sounding(base_note);
-  sounding.learn(files.unity());
+  std::vector<std::string> sets;
+  for (const Instrument& row : instrument_catalogue()) sets.emplace_back(row.prefix);
+  sounding.learn(sets, files.unity());
 
   std::vector<int> all;
   for (int ch = 1; ch < 16; ++ch)

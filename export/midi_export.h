@@ -10,8 +10,8 @@
 // Each note is the one its key sound sounds (its sample's unity note,
 // midi/sounding_notes.h). A note of an instrument that rings out is held
 // while its sample rings (its length at the note's pitch), until the key
-// is struck again or the song ends, so that a General MIDI player rings as
-// the WAV does; a sustained instrument's note ends at its release. When
+// is struck again (at most to the WAV's end), so that a General MIDI player
+// rings as the WAV does; a sustained instrument's note ends at its release. When
 // every channel of a voice sounds, the note that ends first gives its
 // channel up at the new note's start.
 #pragma once
@@ -23,8 +23,8 @@
 
 #include "export/midi_file.h"
 #include "midi/sounding_notes.h"
-#include "platform/audio/sample_file.h"
-#include "platform/audio/sample_locator.h"
+#include "audio/sample_file.h"
+#include "audio/sample_locator.h"
 
 namespace mk {
 

@@ -4,7 +4,6 @@
 #include <array>
 #include <cctype>
 
-#include "instruments/catalogue.h"
 #include "midi/midi_keys.h"
 
 namespace mk {
@@ -27,10 +26,10 @@ int SoundingNotes::c1_of(const std::string& prefix, const UnityNote& unity) {
   return best;
 }
 
-void SoundingNotes::learn(const UnityNote& unity) {
-  for (const Instrument& row : instrument_catalogue()) {
-    const int c1 = c1_of(row.prefix, unity);
-    if (c1 >= 0) set_c1(row.prefix, c1);
+void SoundingNotes::learn(const std::vector<std::string>& prefixes, const UnityNote& unity) {
+  for (const std::string& prefix : prefixes) {
+    const int c1 = c1_of(prefix, unity);
+    if (c1 >= 0) set_c1(prefix, c1);
   }
 }
 

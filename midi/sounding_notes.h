@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace mk {
 
@@ -28,8 +29,8 @@ class SoundingNotes {
   // -1 when none names one.
   static int c1_of(const std::string& prefix, const UnityNote& unity);
 
-  // Learns the register of every instrument of the catalogue.
-  void learn(const UnityNote& unity);
+  // Learns the register of each sound set named (the catalogue's prefixes).
+  void learn(const std::vector<std::string>& prefixes, const UnityNote& unity);
   void set_c1(const std::string& prefix, int c1);
   int c1(std::string_view prefix) const;
   int fallback_c1() const { return fallback_; }

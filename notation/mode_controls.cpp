@@ -3,6 +3,7 @@
 #include "core/keyboard.h"
 #include "notation/smbl.h"
 #include "performance/player.h"
+#include "rhythm/rhythm_playback.h"
 
 namespace mk {
 

@@ -25,6 +25,7 @@ void Keis_Control_Notat::create() {
   plays_on_arrival_ = false;  // a by-hand press sounds only when it takes the head
   app.MouseNo = 1;
   slot_key_.fill(-1);
+  held_took_.fill(false);
 }
 
 void Keis_Control_Notat::take_head(int slot, int k) {
@@ -63,15 +64,18 @@ void Keis_Control_Notat::step() {
       take_head(i, k);
     }
   }
-  // Keys held from the computer keyboard or MIDI: as a finger on the key; by
-  // hand, a key takes the head only in the frame it goes down.
+  // Keys held from the computer keyboard or MIDI: each is a finger of its
+  // own on its key. By hand, a held key takes the head as soon as it is the
+  // key of the head, once per hold.
   const HeldKeySnapshot& held = runtime().held_keys();
   for (int k = 0; k < kKeys; ++k) {
-    if (!held[static_cast<size_t>(k)].held) continue;
+    const size_t kk = static_cast<size_t>(k);
+    if (!held[kk].held || held[kk].pressed) held_took_[kk] = false;
+    if (!held[kk].held) continue;
     if (automatic) {
-      app.KeySub[static_cast<size_t>(k)] = 1;
-    } else if (held[static_cast<size_t>(k)].pressed && !app.notatlist0.empty() &&
-               app.notatlist0.front() == k) {
+      app.KeySub[kk] = 1;
+    } else if (!held_took_[kk] && !app.notatlist0.empty() && app.notatlist0.front() == k) {
+      held_took_[kk] = true;
       take_head(-1, k);
     }
   }

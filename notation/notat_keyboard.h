@@ -29,6 +29,9 @@ class Keis_Control_Notat : public Keis_Control {
   // held key).
   void take_head(int slot, int k);
   std::array<int, kTouchPoints> slot_key_{};
+  // Keys held from the computer keyboard or MIDI that took a note while
+  // held: like a finger's remembered key, one hold takes one note.
+  std::array<bool, kKeys> held_took_{};
 };
 
 }  // namespace mk

@@ -1,5 +1,6 @@
 #include "notation/notat_player.h"
 
+#include "core/key_pitch.h"
 #include "core/keyboard.h"
 #include "core/layout.h"
 #include "core/note_out.h"
@@ -7,7 +8,6 @@
 #include "performance/grid.h"
 #include "performance/player.h"
 #include "rhythm/rhythm_playback.h"
-#include "tuning/key_pitch.h"
 
 namespace mk {
 
@@ -39,10 +39,9 @@ void play_notat_step(App& app) {
   const double e = app.now() - app.starttime;
   const bool automatic = notat_automatic(app);
   for (int k = 0; k < kKeys; ++k) {
-    const int c = app.SingleKeyCount[static_cast<size_t>(k)];
-    const double v = grid_cell(app, c, k);
-    if (v == 0 || !(e > v / s)) continue;
-    if (c % 2 == 0) {
+    const int due = grid_due_event(app, k, e, s);
+    if (due == 0) continue;
+    if (due > 0) {
       app.keynum += 1;
       if (automatic) {
         notat_note_on(app, k);
@@ -59,7 +58,7 @@ void play_notat_step(App& app) {
       if (automatic) notat_note_off(app, k);
       app.KeySub[static_cast<size_t>(k)] = 0;
     }
-    app.SingleKeyCount[static_cast<size_t>(k)] = c + 1;
+    app.SingleKeyCount[static_cast<size_t>(k)] += 1;
   }
   if (app.music_time / s < e / 1000) {
     stop_key(app);

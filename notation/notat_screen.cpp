@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "core/key_labels.h"
 #include "core/keyboard.h"
 #include "core/layout.h"
-#include "core/main_screen.h"
 #include "core/navigation.h"
 #include "library/catalogue_stamp.h"
 #include "notation/mode_controls.h"
@@ -14,6 +14,7 @@
 #include "notation/training_controls.h"
 #include "performance/player.h"
 #include "performance/progress_bar.h"
+#include "rhythm/rhythm_playback.h"
 #include "tuning/main_controls.h"
 #include "tuning/quarter_tone_toggles.h"
 

@@ -5,12 +5,13 @@
 #include <filesystem>
 #include <string>
 
+#include "core/key_labels.h"
 #include "core/keyboard.h"
 #include "core/layout.h"
-#include "core/main_screen.h"
 #include "core/navigation.h"
 #include "core/state_line.h"
 #include "performance/player.h"
+#include "rhythm/rhythm_playback.h"
 #include "tuning/main_controls.h"
 #include "tuning/quarter_tone_toggles.h"
 
@@ -21,10 +22,6 @@ namespace V = sheet_view;
 namespace L = layout::sheet;
 
 constexpr Color kText{245, 240, 225, 255};
-
-bool inside(const TouchPoint& p, const Rect& r) {
-  return p.x >= r.x && p.x <= r.right() && p.y >= r.y && p.y <= r.bottom();
-}
 
 double clamp_speed(double v) {
   if (!std::isfinite(v)) return 5;
@@ -100,13 +97,13 @@ void main_draw_notat2::create() {
 }
 
 void main_draw_notat2::touch_pressed(int, const TouchPoint& p) {
-  if (inside(p, L::kSpeedUp)) {
+  if (L::kSpeedUp.contains(p.x, p.y)) {
     app.spednotat2 = clamp_speed(app.spednotat2 + 1);
-  } else if (inside(p, L::kSpeedDown)) {
+  } else if (L::kSpeedDown.contains(p.x, p.y)) {
     app.spednotat2 = clamp_speed(app.spednotat2 - 1);
-  } else if (inside(p, L::kPlay)) {
+  } else if (L::kPlay.contains(p.x, p.y)) {
     played = played == 1 ? 0 : 1;
-  } else if (inside(p, {L::kStop.x, L::kStop.y, L::kStop.w, L::kStop.h})) {
+  } else if (L::kStop.contains(p.x, p.y)) {
     played = 0;
     tttt = 0;
   }

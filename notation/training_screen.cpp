@@ -4,11 +4,11 @@
 
 #include "core/keyboard.h"
 #include "core/layout.h"
-#include "core/main_screen.h"
 #include "notation/training_controls.h"
 #include "notation/training_view.h"
 #include "performance/pause.h"
 #include "performance/player.h"
+#include "rhythm/rhythm_playback.h"
 
 namespace mk {
 
@@ -16,9 +16,10 @@ namespace lt = layout::training;
 
 namespace {
 constexpr Color kSpeedColor{120, 230, 160, 255};
+}  // namespace
 
-main_draw1::Placement status_placement() {
-  main_draw1::Placement p;
+layout::StatusPlacement training_status_placement() {
+  layout::StatusPlacement p;
   p.marks_x = lt::kMarksX;
   p.marks_y = lt::kMarksY;
   p.marks_step = lt::kMarksStep;
@@ -30,7 +31,6 @@ main_draw1::Placement status_placement() {
   p.bar_text_y = lt::kBarTextY;
   return p;
 }
-}  // namespace
 
 void main_draw_training::create() {
   background_ = app.draw().sprite("training_bg");
@@ -54,7 +54,7 @@ void main_draw_training::destroy() {
   stop_rhythm_sound(app);
 }
 
-ScreenDef training_screen(App& app) {
+ScreenDef training_screen(App& app, ObjectFactory status_display) {
   ScreenDef s{screens::training, {}};
   auto add = [&](auto make) { s.objects.push_back(make); };
   add([&app] { return std::make_unique<main_draw_training>(app); });
@@ -69,7 +69,7 @@ ScreenDef training_screen(App& app) {
   add([&app] { return std::make_unique<spd_up_o>(app); });
   add([&app] { return std::make_unique<spd_down_o>(app); });
   add([&app] { return std::make_unique<back_training>(app); });
-  add([&app] { return std::make_unique<main_draw1>(app, status_placement()); });
+  add(std::move(status_display));
   return s;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/app.h"
+#include "core/layout.h"
 
 namespace mk {
 
@@ -22,6 +23,10 @@ class main_draw_training : public AppObject {
   PictureId background_ = kNoPicture;
 };
 
-ScreenDef training_screen(App& app);
+// The training screen; `status_display` makes its compact status display
+// (the shell's main_draw1 at training_status_placement()).
+ScreenDef training_screen(App& app, ObjectFactory status_display);
+// Where the training screen's status display draws.
+layout::StatusPlacement training_status_placement();
 
 }  // namespace mk

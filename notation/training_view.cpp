@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "core/key_pitch.h"
 #include "core/note_out.h"
 #include "rhythm/rhythm_catalogue.h"
-#include "tuning/key_pitch.h"
 
 namespace mk {
 

@@ -34,7 +34,7 @@ void grid_write_release(AppState& s, int k, double now) {
   int c = s.SingleKeyCount[k];
   // A release with no press before it in this recording (the key was held
   // when the recording began) would land in a press row: it is dropped.
-  if (c % 2 == 0) return;
+  if (grid_row_is_press(c)) return;
   grid_ensure_row(s, c + 1);
   s.PlayArray[static_cast<size_t>(c)][static_cast<size_t>(k)] = std::max(1.0, now - s.starttime);
   s.SingleKeyCount[k] = c + 1;
@@ -57,6 +57,26 @@ void grid_close(AppState& s, double now) {
 void grid_rewind(AppState& s) { s.SingleKeyCount.fill(0); }
 
 double grid_next_event(const AppState& s, int k) { return grid_cell(s, s.SingleKeyCount[k], k); }
+
+int grid_due_event(const AppState& s, int k, double e, double speed) {
+  const int c = s.SingleKeyCount[static_cast<size_t>(k)];
+  const double v = grid_cell(s, c, k);
+  if (v == 0 || !(e > v / speed)) return 0;
+  return grid_row_is_press(c) ? 1 : -1;
+}
+
+std::vector<GridEvent> grid_events(const AppState& s, double until_ms) {
+  std::vector<GridEvent> events;
+  for (int k = 0; k < kKeys; ++k)
+    for (int r = 0;; ++r) {
+      const double v = grid_cell(s, r, k);
+      if (v == 0 || v > until_ms) break;
+      events.push_back({v, k, grid_row_is_press(r)});
+    }
+  std::stable_sort(events.begin(), events.end(),
+                   [](const GridEvent& a, const GridEvent& b) { return a.time_ms < b.time_ms; });
+  return events;
+}
 
 bool grid_playable(const AppState& s) { return grid_rows(s) >= 2; }
 

@@ -4,6 +4,8 @@
 // grid's whole contract; every writer and reader goes through them.
 #pragma once
 
+#include <vector>
+
 #include "core/app.h"
 
 namespace mk {
@@ -26,6 +28,25 @@ void grid_close(AppState& s, double now);
 void grid_rewind(AppState& s);
 // Key k's next event: the cell at its cursor (0: nothing more to play).
 double grid_next_event(const AppState& s, int k);
+// The read rule of every player: even rows hold presses, odd rows releases.
+inline bool grid_row_is_press(int row) { return row % 2 == 0; }
+// Key k's next event when it is due at the elapsed playing time `e` (ms) at
+// the speed factor `speed`: its cell v is not 0 and e > v / speed. 1 for a
+// press, -1 for a release, 0 when nothing is due; the caller plays it and
+// moves the key's cursor on (SingleKeyCount + 1).
+int grid_due_event(const AppState& s, int k, double e, double speed);
+
+// One event of the grid: a press or a release of a key.
+struct GridEvent {
+  double time_ms = 0;
+  int key = 0;
+  bool press = true;
+};
+// Every event a player reaches up to the song time `until_ms`, in time order
+// (a key's press before its release at the same time): each key's column to
+// its first 0 cell or its first event past `until_ms`.
+std::vector<GridEvent> grid_events(const AppState& s, double until_ms);
+
 // Whether a playback may start: the grid has at least 2 rows.
 bool grid_playable(const AppState& s);
 // Clears the legacy note list `key` and `time`.

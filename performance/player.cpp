@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "core/keyboard.h"
-#include "notation/training_view.h"
 #include "performance/control_sprite.h"
 #include "performance/grid.h"
 #include "rhythm/rhythm_catalogue.h"
@@ -12,21 +11,6 @@
 namespace mk {
 
 double play_speed(const AppState& s) { return std::max(s.spedmusic, 1) / 100.0; }
-
-void start_rhythm_sound(App& app) {
-  SoundId r = rhythm_sound(app, app.ekaaa);
-  if (r == kNoSound) return;
-  Sound& snd = app.sound();
-  snd.set_gain(r, app.E_vol / 100, 0);
-  snd.set_pitch(r, app.ES_vol);
-  // Kept so that the training view can pause and resume this loop.
-  app.ssound_ = snd.play(r, true);
-}
-
-void stop_rhythm_sound(App& app) {
-  SoundId r = rhythm_sound(app, app.ekaaa);
-  if (r != kNoSound) app.sound().stop(r);
-}
 
 namespace {
 
@@ -49,12 +33,11 @@ void start_or_stop(App& app) {
 // notes to the training view instead of sounding them.
 void fire_due_events(App& app, double e, double speed, bool train) {
   for (int k = 0; k < kKeys; ++k) {
-    const int c = app.SingleKeyCount[k];
-    const double v = grid_cell(app, c, k);
-    if (v == 0 || !(e > v / speed)) continue;
-    if (c % 2 == 0) {
+    const int due = grid_due_event(app, k, e, speed);
+    if (due == 0) continue;
+    if (due > 0) {
       if (train) {
-        training_hand_note(app, k);
+        app.hooks->training_hand_note(app, k);
       } else {
         note_on(app, k);
         app.KeySub[k] = 2;
@@ -62,12 +45,12 @@ void fire_due_events(App& app, double e, double speed, bool train) {
       }
       app.keynum += 1;
     } else if (train) {
-      training_complete_note(app, k);
+      app.hooks->training_complete_note(app, k);
     } else {
       note_off(app, k, app.sadaa);
       app.KeySub[k] = 0;
     }
-    app.SingleKeyCount[k] = c + 1;
+    app.SingleKeyCount[k] += 1;
   }
 }
 

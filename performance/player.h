@@ -28,11 +28,6 @@ void player_step(App& app);
 // any speed; at the end it stops all sounds.
 void background_player_step(App& app);
 
-// Starts the current rhythm looping at its volume and speed.
-void start_rhythm_sound(App& app);
-// Stops the current rhythm's sound.
-void stop_rhythm_sound(App& app);
-
 // play: the play control. Reacts to a new touch anywhere inside its circle;
 // runs the player every frame; its icon shows PKS. Entering its screen takes
 // the pending rhythm offset as the performance's (eqaafix = stekaaa).

@@ -4,6 +4,7 @@
 #include "performance/grid.h"
 #include "performance/player.h"
 #include "performance/progress_bar.h"
+#include "rhythm/rhythm_playback.h"
 
 namespace mk {
 

@@ -82,6 +82,13 @@ IniDocument IniDocument::parse(std::string_view text) {
 
 std::string IniDocument::to_text() const {
   std::string out;
+  // A first key that itself starts with a byte-order mark would lose it to
+  // the reader, which skips one mark at the start: a mark of our own goes
+  // before it, and the reader takes that one.
+  if (!sections_.empty() && sections_.front().name.empty() && !sections_.front().keys.empty() &&
+      skip_byte_order_mark(sections_.front().keys.front().first).size() !=
+          sections_.front().keys.front().first.size())
+    out += kByteOrderMark;
   for (const auto& s : sections_) {
     if (!s.name.empty() || &s != &sections_.front()) out += "[" + s.name + "]\n";
     for (const auto& kv : s.keys) {

@@ -26,9 +26,15 @@ struct Rect {
   constexpr bool contains(const Rect& o) const {
     return o.x >= x && o.y >= y && o.right() <= right() && o.bottom() <= bottom();
   }
-  // A point on the left or top edge is inside; on the right or bottom, not.
+  // The hit test of a touch. A point on the left or top edge is inside; on
+  // the right or bottom, not.
   constexpr bool contains(double px, double py) const {
     return px >= x && px < x + w && py >= y && py < y + h;
+  }
+  // The hit test of a cell of a grid whose cells share their edges: a point
+  // on any edge is on no cell.
+  constexpr bool contains_inside(double px, double py) const {
+    return px > x && px < x + w && py > y && py < y + h;
   }
 };
 

@@ -2,7 +2,6 @@
 
 #include "core/layout.h"
 #include "core/settings.h"
-#include "performance/player.h"
 #include "rhythm/rhythm_catalogue.h"
 #include "rhythm/rhythm_playback.h"
 
@@ -23,7 +22,7 @@ int ekaa_cell_index(int page, int q) {
 int ekaa_cell_at(float x, float y) {
   for (int q = 0; q < kCells; ++q) {
     const Rect r = rp::cell(q);
-    if (x > r.x && x < r.x + r.w && y > r.y && y < r.y + r.h) return q;
+    if (r.contains_inside(x, y)) return q;
   }
   return -1;
 }
@@ -43,7 +42,7 @@ void ekaat_o::touch_pressed(int, const TouchPoint& p) {
   // the slot's alone.
   for (int i = 0; i < 4; ++i) {
     const Rect r = rp::slot(i);
-    if (p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h) {
+    if (r.contains(p.x, p.y)) {
       sele_ = sele_ == i ? -1 : i;
       return;
     }
@@ -61,7 +60,7 @@ void ekaat_o::touch_pressed(int, const TouchPoint& p) {
   }
 }
 
-void ekaat_o::step() { background_player_step(app); }
+void ekaat_o::step() { app.hooks->carry_playback_on(app); }
 
 void ekaat_o::draw() {
   Draw& d = app.draw();

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "performance/player.h"
 #include "rhythm/rhythm_catalogue.h"
 
 namespace mk {
@@ -16,17 +15,29 @@ constexpr double kSpeedMax = 1.2, kSpeedMin = 0.8, kSpeedStep = 0.01;
 constexpr double kSlack = 1e-9;
 }  // namespace
 
+void start_rhythm_sound(App& app) {
+  const SoundId r = rhythm_sound(app, app.ekaaa);
+  if (r == kNoSound) return;
+  Sound& snd = app.sound();
+  // Its first sample plays at the rhythm's volume and speed.
+  snd.set_gain(r, app.E_vol / 100, 0);
+  snd.set_pitch(r, app.ES_vol);
+  // Kept so that the training view can pause and resume this loop.
+  app.ssound_ = snd.play(r, true);
+}
+
+void stop_rhythm_sound(App& app) {
+  const SoundId r = rhythm_sound(app, app.ekaaa);
+  if (r != kNoSound) app.sound().stop(r);
+}
+
 bool start_rhythm(App& app, int s, bool quick_slot) {
   if (s < 0 || s >= kRhythms) return false;
   app.ekaaa = kFirstRhythmNumber + s;
-  Sound& snd = app.sound();
-  snd.stop_all();
-  const SoundId r = rhythm_sound(app, app.ekaaa);
-  app.ssound_ = snd.play(r, true);
-  snd.set_gain(r, app.E_vol / 100, 0);
+  app.sound().stop_all();
+  start_rhythm_sound(app);
   app.stekaaa = app.now() - app.stekaaa0;
   if (quick_slot) app.eqaafix = app.stekaaa;
-  snd.set_pitch(r, app.ES_vol);
   return true;
 }
 

@@ -14,6 +14,11 @@ namespace mk {
 // takes it when the main screen opens. An index outside 0..119 does nothing
 // and gives false.
 bool start_rhythm(App& app, int s, bool quick_slot);
+// Starts the current rhythm (ekaaa) looping at its volume and speed: the one
+// rhythm start, of a quick slot, a picker cell and the player's offset.
+void start_rhythm_sound(App& app);
+// Stops the current rhythm's sound.
+void stop_rhythm_sound(App& app);
 // Stops the current rhythm's sound; ekaaa keeps its value.
 void stop_rhythm(App& app);
 

@@ -4,13 +4,14 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config git clang
+  build-essential cmake pkg-config git clang python3
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
   libcurl4-openssl-dev libzip-dev zipcmp zipmerge ziptool
   libfluidsynth-dev fluid-soundfont-gm libsndfile1-dev libsamplerate0-dev
-  musescore-general-soundfont-lossless timgm6mb-soundfont libfftw3-dev
+  musescore-general-soundfont-lossless timgm6mb-soundfont libfftw3-dev zlib1g-dev
   libfribidi-dev
+  musescore3 libxml2-utils
   librsvg2-dev libcairo2-dev libpango1.0-dev
   libopenal-dev
   fonts-noto-core fonts-dejavu-core fontconfig

@@ -33,7 +33,7 @@ bool song_cell_at(float x, float y, int& r, int& c) {
   for (int rr = 0; rr < kRows; ++rr)
     for (int cc = 0; cc < kCols; ++cc) {
       Rect b = layout::song_list::cell(rr, cc);
-      if (x > b.x && x < b.right() && y > b.y && y < b.bottom()) {
+      if (b.contains_inside(x, y)) {
         r = rr;
         c = cc;
         return true;
@@ -100,9 +100,10 @@ void load_music::async(const AsyncEvent& e) {
       app.pf.dialogs.message(playlist_write_failed_text(app));
       return;
     }
-    // Only a name that is a plain file name of the storage folder names a
-    // song file; any other list entry leaves the files alone.
-    if (song_name_ok(name)) app.storage().remove(name + ".ini");
+    // The entry's song file goes wherever it lies inside the storage folder
+    // (the storage refuses a path that leaves it), whatever the name: an
+    // entry ".." names "...ini". The app's own files are never a song's.
+    if (!is_app_file_name(name)) app.storage().remove(name + ".ini");
     LocalMusicCheck(app);
   }
   delcheck = multicheck = 0;

@@ -72,6 +72,13 @@ void utf8_append(std::string& out, char32_t c) {
   out.append(bytes, utf8_write(bytes, c));
 }
 
+std::string_view utf8_prefix(std::string_view utf8, std::size_t max_bytes) {
+  if (utf8.size() <= max_bytes) return utf8;
+  std::size_t n = max_bytes;
+  while (n > 0 && is_continuation(static_cast<unsigned char>(utf8[n]))) --n;
+  return utf8.substr(0, n);
+}
+
 std::string utf8_encode(std::u32string_view text) {
   std::string out(text.size() * 4, '\0');
   char* end = out.data();

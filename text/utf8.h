@@ -73,4 +73,8 @@ inline char32_t utf8_next(std::string_view utf8, std::size_t& pos) {
 
 std::string utf8_encode(std::u32string_view text);
 
+// The longest start of `utf8` of at most `max_bytes` bytes that cuts no
+// sequence in two.
+std::string_view utf8_prefix(std::string_view utf8, std::size_t max_bytes);
+
 }  // namespace mk

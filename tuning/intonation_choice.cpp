@@ -2,9 +2,10 @@
 
 #include <cmath>
 
+#include "core/key_pitch.h"
 #include "core/settings.h"
 #include "platform/ini.h"
-#include "tuning/key_pitch.h"
+#include "tuning/key_tuning.h"
 #include "tuning/scala.h"
 #include "tuning/tuning_systems.h"
 
@@ -85,12 +86,13 @@ std::string intonation_of(App& app, std::string_view name, Intonation& out) {
   if (ends_with(name, ".scl")) name.remove_suffix(4);
   Intonation in;
   if (const TuningSystem* s = find_system(name)) {
-    in = system_intonation(*s, app.intonation.family);
+    in = system_intonation(*s, app.intonation.family, app.intonation.spelling);
     in.reference = app.intonation.reference;
   } else if (std::string e = load_scala(app, name, in); !e.empty()) {
     return e;
   }
   in.family = app.intonation.family;
+  in.spelling = app.intonation.spelling;
   out = in;
   return "";
 }
@@ -176,6 +178,7 @@ void write_intonation_setting(App& app) {
       const double v = (natural ? in.user_natural : in.user_lowered)[static_cast<size_t>(c)];
       if (!std::isnan(v)) ini.write_real(kSection, hand_key(c, natural), v);
     }
+  save_settings(app, ini);
 }
 
 std::string export_scala(App& app, std::string_view name) {

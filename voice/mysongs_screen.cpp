@@ -12,14 +12,6 @@
 
 namespace mk {
 
-namespace {
-
-bool inside(const Rect& r, const TouchPoint& p) {
-  return p.x >= r.x && p.x < r.right() && p.y >= r.y && p.y < r.bottom();
-}
-
-}  // namespace
-
 void mysongs_o::create() {
   app.notat = 0;
   PLAY = 0;
@@ -37,10 +29,10 @@ void mysongs_o::create() {
 }
 
 void mysongs_o::touch_pressed(int, const TouchPoint& p) {
-  if (inside(layout::voice::kTakesStop, p)) return stop_button();
-  if (inside(layout::voice::kTakesDelete, p)) return delete_button();
+  if (layout::voice::kTakesStop.contains(p.x, p.y)) return stop_button();
+  if (layout::voice::kTakesDelete.contains(p.x, p.y)) return delete_button();
   for (int n = 0; n < kTakeSlots; ++n)
-    if (inside(layout::voice::take(n), p)) {
+    if (layout::voice::take(n).contains(p.x, p.y)) {
       if (!str[static_cast<size_t>(n)].empty()) tap_slot(n);
       return;
     }

@@ -2,15 +2,16 @@
 
 #include <memory>
 
+#include "core/key_labels.h"
 #include "core/keyboard.h"
 #include "core/layout.h"
-#include "core/main_screen.h"
 #include "core/navigation.h"
 #include "performance/player.h"
 #include "performance/progress_bar.h"
 #include "platform/ini.h"
 #include "rhythm/rhythm_playback.h"
 #include "text/arabic_shaping.h"
+#include "text/utf8.h"
 #include "tuning/main_controls.h"
 #include "tuning/quarter_tone_toggles.h"
 #include "voice/voice_service.h"
@@ -21,17 +22,6 @@ namespace {
 
 constexpr int kBlinkFrames = 10;
 constexpr const char* kNamePrompt = "أدخل اسم الاغنية";
-
-bool inside(const Rect& r, const TouchPoint& p) {
-  return p.x >= r.x && p.x < r.right() && p.y >= r.y && p.y < r.bottom();
-}
-
-// Cuts a UTF-8 text to at most n bytes without splitting a character.
-std::string cut_utf8(std::string_view s, size_t n) {
-  if (s.size() <= n) return std::string(s);
-  while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
-  return std::string(s.substr(0, n));
-}
 
 // The middle line of the text window and the distance to its neighbours.
 constexpr double kMiddleY = 200, kLineGap = 62;
@@ -59,7 +49,7 @@ std::vector<std::string> sung_text_lines(std::string_view body, size_t max_lines
     size_t end = body.find('\n', start);
     std::string_view line = body.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(cut_utf8(line, max_bytes));
+    lines.push_back(std::string(utf8_prefix(line, max_bytes)));
     if (end == std::string_view::npos) break;
     start = end + 1;
   }
@@ -102,12 +92,12 @@ void record_o::request_text() {
 
 void record_o::touch_pressed(int, const TouchPoint& p) {
   namespace v = layout::voice;
-  if (inside(v::kRecord, p)) record_button();
-  else if (inside(v::kPlay, p)) play_button();
-  else if (inside(v::kStop, p)) stop_button();
-  else if (inside(v::kSave, p)) save_button();
-  else if (inside(v::kTextUp, p)) --arr_index;
-  else if (inside(v::kTextDown, p)) ++arr_index;
+  if (v::kRecord.contains(p.x, p.y)) record_button();
+  else if (v::kPlay.contains(p.x, p.y)) play_button();
+  else if (v::kStop.contains(p.x, p.y)) stop_button();
+  else if (v::kSave.contains(p.x, p.y)) save_button();
+  else if (v::kTextUp.contains(p.x, p.y)) --arr_index;
+  else if (v::kTextDown.contains(p.x, p.y)) ++arr_index;
 }
 
 void record_o::record_button() {

@@ -3,6 +3,7 @@
 #include "core/keyboard.h"
 #include "performance/player.h"
 #include "platform/ini.h"
+#include "rhythm/rhythm_playback.h"
 
 namespace mk {
 

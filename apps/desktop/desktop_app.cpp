@@ -97,6 +97,9 @@ int run_desktop(const Options& o, std::ostream& out, std::ostream& err) {
     err << "maqamkeys: " << host->error() << "\n";
     return 1;
   }
+  if (!host->window().software_gl_driver().empty())
+    host->platform().log("OpenGL draws in software here (" + host->window().software_gl_driver() +
+                         "): drawing with SDL's software renderer");
   host->platform().log("sound: " + sound.description());
   sound.log = host->platform().log;
   const std::string no_pictures = missing_pictures(assets);
@@ -130,10 +133,16 @@ int run_desktop(const Options& o, std::ostream& out, std::ostream& err) {
 
   std::string target = o.stats && o.goto_screen.empty() ? screens::main : o.goto_screen;
   bool went = target.empty();
+  bool arrived = target.empty();
   bool chosen = o.instrument.empty();
   host->before_frame = [&] {
     midi_io.update();
     sound.update();
+    if (went && !arrived && app->screen() == target) {
+      // For scripts and tests that act on the window once it shows SCREEN.
+      arrived = true;
+      host->platform().log("on screen " + target);
+    }
     if (app->screen() != screens::intro) return;
     if (!chosen) {
       // Start-up has loaded the Piano by now; the chosen instrument replaces it.

@@ -72,7 +72,8 @@ Playing:
                             Klarnet, Accordion, Rababa, Cello, Taud)
 
 Runs for tests and measurements:
-  --goto SCREEN             open SCREEN (e.g. main_r) once the intro is reached
+  --goto SCREEN             open SCREEN (e.g. main_r) once the intro is reached;
+                            "on screen SCREEN" on standard error says when
   --frames N                run N frames, then quit
   --screenshot FILE         with --frames: save the last frame as a PNG file
   --render-bank             render the sound bank into its cache now (the
@@ -80,10 +81,11 @@ Runs for tests and measurements:
   --stats                   print the frame time (median, 99th percentile) of
                             600 frames of the main screen, then quit
   --headless SCRIPT         run the scenario runner on SCRIPT ("-" for
-                            standard input) instead of the window
+                            standard input) instead of the window; the
+                            options may stand before or after SCRIPT
   --export SONG OUT         write the song file SONG as OUT, a WAV recording
-                            (OUT.wav) or a Standard MIDI File (OUT.mid), then
-                            quit
+                            (OUT.wav), a Standard MIDI File (OUT.mid) or
+                            sheet music (OUT.musicxml), then quit
 
 MIDI (also keys base, out and api of section [midi] of the settings file):
   --midi-base N             the MIDI note of key C1 (default 48)
@@ -110,7 +112,6 @@ Parse parse_options(const std::vector<std::string>& args, Options& o, std::strin
       {"--goto", &o.goto_screen, nullptr},
       {"--instrument", &o.instrument, nullptr},
       {"--screenshot", &o.screenshot, nullptr},
-      {"--headless", &o.headless_script, nullptr},
       {"--midi-api", &o.midi_api, nullptr},
       {"--server-url", nullptr, &o.server_url},
       {"--access-value", nullptr, &o.access_value},
@@ -119,8 +120,15 @@ Parse parse_options(const std::vector<std::string>& args, Options& o, std::strin
       {"--store-url-android", nullptr, &o.store_url_android},
       {"--store-url-ios", nullptr, &o.store_url_ios},
   };
+  bool headless = false;
+  std::vector<std::string> plain;  // arguments that are not options
+  auto is_option = [](const std::string& s) { return s.size() > 1 && s[0] == '-'; };
   for (size_t i = 0; i < args.size(); ++i) {
     std::string a = args[i];
+    if (!is_option(a)) {
+      plain.push_back(a);
+      continue;
+    }
     std::string value;
     bool has_value = false;
     // --name=value is the same as --name value.
@@ -158,7 +166,15 @@ Parse parse_options(const std::vector<std::string>& args, Options& o, std::strin
       error = a + " takes no value";
       return Parse::error;
     }
-    if (a == "--fullscreen") {
+    if (a == "--headless") {
+      // The script follows, or stands anywhere else among the options.
+      headless = true;
+      if (has_value) {
+        plain.push_back(value);
+      } else if (i + 1 < args.size() && !is_option(args[i + 1])) {
+        plain.push_back(args[++i]);
+      }
+    } else if (a == "--fullscreen") {
       o.fullscreen = true;
     } else if (a == "--software") {
       o.software = true;
@@ -219,6 +235,18 @@ Parse parse_options(const std::vector<std::string>& args, Options& o, std::strin
       error = "unknown option: " + args[i];
       return Parse::error;
     }
+  }
+  if (!headless && !plain.empty()) {
+    error = "unknown option: " + plain.front();
+    return Parse::error;
+  }
+  if (headless) {
+    if (plain.size() != 1 || plain.front().empty()) {
+      error = plain.size() < 2 ? "--headless needs a script (\"-\" for standard input)"
+                            : "--headless takes one script: " + plain[0] + " and " + plain[1];
+      return Parse::error;
+    }
+    o.headless_script = plain.front();
   }
   if (!o.midi_api.empty() && o.midi_api != "alsa" && o.midi_api != "jack") {
     error = "--midi-api wants alsa or jack: " + o.midi_api;

@@ -30,7 +30,9 @@ struct Options {
   // a press starts its note when it arrives (off: in the next frame).
   int audio_buffer = 128;
   bool notes_on_arrival = true;
-  std::string headless_script; // run the scenario runner instead
+  // Run the scenario runner on this script instead ("-" standard input);
+  // given after --headless or anywhere among the options.
+  std::string headless_script;
   // Song export: the song file and the output (.wav, .mid); then quit.
   std::string export_song, export_out;
   // MIDI: the note of key C1, MIDI out on, the MIDI system ("alsa", "jack",

@@ -1,9 +1,9 @@
 #include "apps/scenario/intonation_commands.h"
 
 #include "core/json.h"
+#include "core/key_pitch.h"
 #include "platform/ini.h"
 #include "tuning/intonation_choice.h"
-#include "tuning/key_pitch.h"
 
 namespace mk {
 

@@ -17,13 +17,16 @@
 namespace mk::bench {
 
 struct BenchWindow {
-  BenchWindow(Sound& sound, bool software) {
+  // `software`: SDL's software renderer; else OpenGL, also on a driver that
+  // draws in software when `gl_on_software_driver` (else the app's choice).
+  BenchWindow(Sound& sound, bool software, bool gl_on_software_driver = true) {
     std::random_device rd;
     storage = std::filesystem::temp_directory_path() / ("maqamkeys-bench-" + std::to_string(rd()));
     sdl::HostOptions o;
     o.storage_root = storage;
     o.app_files = MAQAMKEYS_ASSET_DIR;
     o.window.software = software;
+    o.window.gl_on_software_driver = gl_on_software_driver;
     host = std::make_unique<sdl::SdlHost>(o, sound);
     if (host->ok()) app = std::make_unique<App>(host->platform(), host->runtime());
   }

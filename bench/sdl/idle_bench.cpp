@@ -7,26 +7,40 @@
 // - a change: the whole frame's time (events to present) while one key goes
 //   down and up every other frame, median and 99th percentile.
 //
-// Each with the software renderer and with OpenGL (a software GL driver on
-// a machine without a GPU), and each with frames drawn as they are now
-// (only a frame that changed, only its changed pixels on the software
-// renderer) against every frame drawn whole and presented (how the app drew
-// before), in the same run.
+// Each with the software renderer, with OpenGL kept even on a software GL
+// driver (a machine without a GPU), and with the renderer the app chooses
+// (the software one when the GL driver draws in software); each with frames
+// drawn as they are now (only a frame that changed, only its changed pixels
+// on the software renderer) against every frame drawn whole and presented
+// (how the app drew before), in the same run.
 //
-//   tests/sdl/with_display.sh ./idle_bench [seconds [software|opengl]]
+// Then idle with sound, side by side: the app on the sampler and an SDL
+// audio device (the desktop's 128-frame buffer) against a bare SDL program
+// that opens the same device, keeps it silent and waits for events in a
+// window of the same renderer. SDL_AUDIODRIVER chooses the device (dummy
+// when unset, so that the run does not depend on a sound card).
+//
+//   tests/sdl/with_display.sh ./idle_bench [seconds [software|opengl|chosen|sound]]
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include <SDL.h>
+
+#include <chrono>
+
 #include "bench/sdl/bench_window.h"
+#include "platform/audio/sampler_sound.h"
+#include "platform/audio/sdl_audio_output.h"
 #include "platform/headless/sound.h"
 
 namespace {
@@ -49,10 +63,12 @@ struct Row {
   double idle_frame_ms = 0;  // one idle frame's own time (median)
 };
 
-bool measure(bool software, bool whole, int seconds, Row& row) {
+enum class Renderer { software, opengl, chosen };
+
+bool measure(Renderer renderer, bool whole, int seconds, Row& row) {
   mk::sdl::SdlClock clock;
   mk::headless::HeadlessSound sound{clock};
-  mk::bench::BenchWindow w(sound, software);
+  mk::bench::BenchWindow w(sound, renderer == Renderer::software, renderer == Renderer::opengl);
   if (!w.ok()) {
     std::printf("no window: %s\n", w.host->error().c_str());
     return false;
@@ -61,6 +77,7 @@ bool measure(bool software, bool whole, int seconds, Row& row) {
   host->draw.set_always_draw(whole);
   w.open_main(120);  // past the screen's fade-in
   row.renderer = host->window().renderer_name();
+  if (renderer == Renderer::chosen) row.renderer = "chosen: " + row.renderer;
   row.whole = whole;
 
   const long long before = host->presented();
@@ -95,25 +112,115 @@ bool measure(bool software, bool whole, int seconds, Row& row) {
   return true;
 }
 
+constexpr int kBuffer = 128;  // the desktop's audio buffer
+
+struct SoundRow {
+  std::string what, renderer, driver;
+  int buffer = 0;
+  double idle_pct = 0;
+};
+
+void silence(void*, Uint8* stream, int len) { std::memset(stream, 0, static_cast<size_t>(len)); }
+
+// A bare SDL program: a window drawn once, the audio device open and
+// silent, waiting for events.
+bool bare_program(int seconds, SoundRow& row) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_AUDIO) != 0) return false;
+  SDL_Window* win = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720, 0);
+  SDL_Renderer* r = win ? SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+  SDL_AudioSpec want{}, have{};
+  want.freq = 48000;
+  want.format = AUDIO_F32SYS;
+  want.channels = 2;
+  want.samples = kBuffer;
+  want.callback = &silence;
+  const SDL_AudioDeviceID dev =
+      r ? SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_SAMPLES_CHANGE) : 0;
+  bool ok = dev != 0;
+  if (ok) {
+    SDL_PauseAudioDevice(dev, 0);
+    SDL_SetRenderDrawColor(r, 40, 30, 20, 255);
+    SDL_RenderClear(r);
+    SDL_RenderPresent(r);
+    row.what = "bare SDL program";
+    row.renderer = "software";
+    row.driver = SDL_GetCurrentAudioDriver();
+    row.buffer = have.samples;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    const double cpu0 = cpu_seconds();
+    SDL_Event e;
+    while (std::chrono::steady_clock::now() < end) SDL_WaitEventTimeout(&e, 100);
+    row.idle_pct = (cpu_seconds() - cpu0) / seconds * 100;
+    SDL_CloseAudioDevice(dev);
+  }
+  if (r) SDL_DestroyRenderer(r);
+  if (win) SDL_DestroyWindow(win);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_AUDIO);
+  return ok;
+}
+
+// The app's main screen, idle, with its sound on an audio device.
+bool app_with_sound(int seconds, SoundRow& row) {
+  mk::SamplerSound engine;
+  mk::SdlAudioOutput out;
+  std::string error;
+  if (!out.open(engine, {kBuffer}, &error)) {
+    std::printf("no audio device: %s\n", error.c_str());
+    return false;
+  }
+  {
+    mk::bench::BenchWindow w(engine, false, false);
+    if (!w.ok()) return false;
+    w.host->before_frame = [&] { engine.update(); };
+    w.open_main(120);
+    row.what = "the app, main screen";
+    row.renderer = w.host->window().renderer_name();
+    row.driver = SDL_GetCurrentAudioDriver();
+    row.buffer = out.buffer_frames();
+    const double cpu0 = cpu_seconds();
+    w.host->run(seconds * w.host->runtime().frame_rate(), true);
+    row.idle_pct = (cpu_seconds() - cpu0) / seconds * 100;
+  }
+  out.close();
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
   const std::string only = argc > 2 ? argv[2] : "";
   std::vector<Row> rows;
-  for (bool software : {true, false})
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  const std::pair<Renderer, const char*> renderers[] = {
+      {Renderer::software, "software"}, {Renderer::opengl, "opengl"}, {Renderer::chosen, "chosen"}};
+  for (const auto& [renderer, name] : renderers)
     for (bool whole : {true, false}) {
-      if (!only.empty() && only != (software ? "software" : "opengl")) continue;
+      if (!only.empty() && only != name) continue;
+      if (renderer == Renderer::chosen && whole) continue;
       Row r;
-      if (measure(software, whole, seconds, r)) rows.push_back(r);
+      if (measure(renderer, whole, seconds, r)) rows.push_back(r);
     }
   std::printf("Main screen, 1280x720 window, 60 frames a second; idle over %d s, then 600\n"
               "frames with a key going down or up in every frame:\n", seconds);
-  std::printf("  %-10s %-18s %9s %11s %14s %12s %10s\n", "renderer", "frames", "idle CPU",
+  std::printf("  %-18s %-18s %9s %11s %14s %12s %10s\n", "renderer", "frames", "idle CPU",
               "idle frame", "presented", "change med", "p99");
   for (const Row& r : rows)
-    std::printf("  %-10s %-18s %8.1f%% %8.3f ms %7lld/%-6lld %9.3f ms %7.3f ms\n", r.renderer.c_str(),
+    std::printf("  %-18s %-18s %8.1f%% %8.3f ms %7lld/%-6lld %9.3f ms %7.3f ms\n", r.renderer.c_str(),
                 r.whole ? "every frame whole" : "changes only", r.idle_pct, r.idle_frame_ms,
                 r.presented, r.frames, r.change_median, r.change_p99);
+  if (!only.empty() && only != "sound") return 0;
+  // Side by side, twice each, alternating.
+  std::vector<SoundRow> sound_rows;
+  for (int round = 0; round < 2; ++round) {
+    SoundRow bare, app;
+    if (bare_program(seconds, bare)) sound_rows.push_back(bare);
+    if (app_with_sound(seconds, app)) sound_rows.push_back(app);
+  }
+  std::printf("\nIdle with sound over %d s each, 48000 Hz float stereo, the same device:\n", seconds);
+  std::printf("  %-22s %-10s %-8s %7s %9s\n", "program", "renderer", "driver", "buffer", "idle CPU");
+  for (const SoundRow& r : sound_rows)
+    std::printf("  %-22s %-10s %-8s %7d %8.2f%%\n", r.what.c_str(), r.renderer.c_str(), r.driver.c_str(),
+                r.buffer, r.idle_pct);
   return 0;
 }

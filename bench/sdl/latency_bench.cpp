@@ -9,9 +9,17 @@
 // hands it to SDL's event queue: that stamp is the event's own timestamp.
 // The audio callback finds the note's first sample (every key's sound is a
 // click) and stamps the buffer; the sample leaves the device after the
-// samples before it in that buffer and the device's own queue, which SDL's
-// drivers keep at one more buffer (a real device's second period; the dummy
-// driver plays at once, so the figure is then an upper bound).
+// samples before it in that buffer and the device's own queue, which a real
+// device keeps at one more buffer (its second period).
+//
+// The device is paced at the real rate: SDL's dummy driver asks for a
+// buffer after a whole-millisecond sleep (128 frames every 2.1 ms where a
+// real device takes 2.67 ms, which made the figures 0.5 to 1 ms
+// optimistic), so the bench's tap holds the audio thread until the clock
+// reaches the moment a real device would ask for the next buffer. The
+// measured period is printed. Beside each figure stands the floor: what the
+// device alone gives an event at the same moment (the wait for the next
+// buffer plus the device queue), so that the difference is the app's own.
 //
 // A MIDI note comes from a JACK client on a JACK server of the bench's own
 // (the dummy backend, 64-frame period), through the app's RtMidi backend;
@@ -57,24 +65,49 @@ constexpr int kRate = 48000;
 
 struct Probe {
   std::atomic<bool> armed{false};
-  std::atomic<int64_t> left_ns{0};  // when the first sample leaves the device
+  std::atomic<int64_t> left_ns{0};   // when the first sample leaves the device
+  std::atomic<int64_t> floor_ns{0};  // when a sample of the first buffer asked for after arming leaves
+  std::atomic<bool> floor_pending{false};
   int buffer_frames = 0;
+  int dummy_sleep_ms = 0;  // the dummy driver's own sleep between buffers
+  // Audio thread only: the pacing.
+  int64_t start_ns = 0;
+  int64_t buffers = 0;
+  int64_t last_ns = 0, period_sum_ns = 0, periods = 0;
 };
+
+double period_s(const Probe& p) { return static_cast<double>(p.buffer_frames) / kRate; }
 
 void tap(void* user, const float* out, int frames) {
   auto* p = static_cast<Probe*>(user);
-  if (!p->armed.load(std::memory_order_acquire)) return;
   const int64_t now = Clock::now().time_since_epoch().count();
-  for (int i = 0; i < frames; ++i) {
-    if (out[2 * i] > 0.5f) {
-      // Sample i of this buffer leaves after the i before it and after the
-      // buffer the device still plays.
-      const double ahead_s = static_cast<double>(i + p->buffer_frames) / kRate;
-      p->left_ns.store(now + static_cast<int64_t>(ahead_s * 1e9), std::memory_order_relaxed);
-      p->armed.store(false, std::memory_order_release);
-      return;
+  if (p->last_ns != 0) {
+    p->period_sum_ns += now - p->last_ns;
+    ++p->periods;
+  }
+  p->last_ns = now;
+  // Each sample of this buffer leaves after the buffer the device still
+  // plays.
+  const int64_t queue_ns = static_cast<int64_t>(period_s(*p) * 1e9);
+  if (p->floor_pending.exchange(false, std::memory_order_acq_rel))
+    p->floor_ns.store(now + queue_ns, std::memory_order_relaxed);
+  if (p->armed.load(std::memory_order_acquire)) {
+    for (int i = 0; i < frames; ++i) {
+      if (out[2 * i] > 0.5f) {
+        const double ahead_s = static_cast<double>(i) / kRate;
+        p->left_ns.store(now + queue_ns + static_cast<int64_t>(ahead_s * 1e9), std::memory_order_relaxed);
+        p->armed.store(false, std::memory_order_release);
+        break;
+      }
     }
   }
+  // The next buffer is due one period after this one: wait until the
+  // driver's own sleep then ends on time.
+  if (p->start_ns == 0) p->start_ns = now;
+  ++p->buffers;
+  const int64_t next = p->start_ns + static_cast<int64_t>(static_cast<double>(p->buffers) * period_s(*p) * 1e9);
+  const int64_t wake = next - static_cast<int64_t>(p->dummy_sleep_ms) * 1000000;
+  if (wake > now) std::this_thread::sleep_for(std::chrono::nanoseconds(wake - now));
 }
 
 struct Result {
@@ -84,6 +117,8 @@ struct Result {
   size_t notes = 0, lost = 0;
   int xruns = -1;  // JACK cycles reported late (MIDI rows)
   double median = 0, p99 = 0, max = 0;
+  double floor_median = 0, floor_p99 = 0;
+  double period_ms = 0;  // the device's measured period
 };
 
 using mk::bench::rank;
@@ -105,6 +140,9 @@ Result measure(const char* name, bool on_arrival, int buffer, Source source, int
   probe.buffer_frames = out.buffer_frames();
   r.buffer = out.buffer_frames();
   r.driver = SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?";
+  // The dummy driver sleeps the buffer's time in whole milliseconds; a
+  // real driver's wait is the device's own.
+  probe.dummy_sleep_ms = r.driver == "dummy" ? out.buffer_frames() * 1000 / kRate : 0;
 
   auto w = std::make_unique<mk::bench::BenchWindow>(engine, true);
   if (!w->ok()) {
@@ -160,7 +198,7 @@ Result measure(const char* name, bool on_arrival, int buffer, Source source, int
   const float fy = (v.offset_y + 650 * v.scale) / static_cast<float>(v.output_h);
   const Uint32 window = SDL_GetWindowID(host->window().window());
 
-  std::vector<double> ms;
+  std::vector<double> ms, floor_ms;
   std::atomic<bool> done{false};
   std::thread injector([&] {
     std::mt19937 rng(11);
@@ -200,6 +238,7 @@ Result measure(const char* name, bool on_arrival, int buffer, Source source, int
     for (int n = 0; n < notes; ++n) {
       std::this_thread::sleep_for(std::chrono::microseconds(gap_us(rng)));
       probe.armed.store(true, std::memory_order_release);
+      probe.floor_pending.store(true, std::memory_order_release);
       const auto t0 = Clock::now();  // the event's own timestamp
       push(true);
       while (probe.armed.load(std::memory_order_acquire) && Clock::now() - t0 < std::chrono::seconds(1))
@@ -210,6 +249,7 @@ Result measure(const char* name, bool on_arrival, int buffer, Source source, int
         ++r.lost;
       } else {
         ms.push_back(static_cast<double>(probe.left_ns.load() - sent) / 1e6);
+        floor_ms.push_back(static_cast<double>(probe.floor_ns.load() - t0.time_since_epoch().count()) / 1e6);
       }
       // Held for two frames, then let go.
       std::this_thread::sleep_for(std::chrono::milliseconds(35));
@@ -230,6 +270,9 @@ Result measure(const char* name, bool on_arrival, int buffer, Source source, int
   out.close();
 
   std::sort(ms.begin(), ms.end());
+  r.period_ms = probe.periods ? static_cast<double>(probe.period_sum_ns) / static_cast<double>(probe.periods) / 1e6 : 0;
+  r.floor_median = rank(floor_ms, 0.5);
+  r.floor_p99 = rank(floor_ms, 0.99);
   r.notes = ms.size();
   r.median = rank(ms, 0.5);
   r.p99 = rank(ms, 0.99);
@@ -260,13 +303,15 @@ int main(int argc, char** argv) {
     }
   }
   std::printf("Input event to the first sample leaving the device, %d notes each,\n"
-              "%d Hz, SDL audio driver \"%s\", main screen at 60 frames a second,\n"
-              "software renderer; the device queue counted as one buffer:\n",
+              "%d Hz, SDL audio driver \"%s\" paced at the real rate, the device queue\n"
+              "counted as one buffer; main screen at 60 frames a second, software renderer.\n"
+              "floor: the device alone for an event at the same moment (next buffer + queue):\n",
               notes, kRate, results.front().driver.c_str());
-  std::printf("  %-20s %7s %8s %8s %8s %6s\n", "configuration", "buffer", "median", "p99", "max", "lost");
+  std::printf("  %-20s %7s %9s %8s %8s %8s %13s %13s %6s\n", "configuration", "buffer", "period", "median",
+              "p99", "max", "floor median", "floor p99", "lost");
   for (const Result& r : results) {
-    std::printf("  %-20s %7d %6.2fms %6.2fms %6.2fms %6zu", r.name.c_str(), r.buffer, r.median, r.p99, r.max,
-                r.lost);
+    std::printf("  %-20s %7d %7.3fms %6.2fms %6.2fms %6.2fms %11.2fms %11.2fms %6zu", r.name.c_str(), r.buffer,
+                r.period_ms, r.median, r.p99, r.max, r.floor_median, r.floor_p99, r.lost);
     if (r.xruns >= 0) std::printf("   (JACK late cycles: %d)", r.xruns);
     std::printf("\n");
   }

@@ -2,13 +2,13 @@
 
 #include <fribidi.h>
 
-#include "platform/sdl/utf8.h"
+#include "text/utf8.h"
 
 namespace mk::sdl {
 
 BidiLine bidi_line(std::string_view logical, bool rtl_if_neutral) {
   BidiLine out;
-  std::vector<char32_t> cps = utf8_decode(logical);
+  std::u32string cps = utf8_decode(logical);
   const FriBidiStrIndex n = static_cast<FriBidiStrIndex>(cps.size());
   out.rtl = rtl_if_neutral;
   if (n == 0) return out;
@@ -50,10 +50,11 @@ BidiLine bidi_line(std::string_view logical, bool rtl_if_neutral) {
 
   // A ligature leaves a filler where its second letter was: drop it.
   out.to_visual.assign(static_cast<size_t>(n), -1);
-  std::vector<char32_t> visual;
+  std::u32string visual;
   for (FriBidiStrIndex v = 0; v < n; ++v) {
     char32_t c = static_cast<char32_t>(str[static_cast<size_t>(v)]);
-    if (c == FRIBIDI_CHAR_FILL) continue;
+    // The isolate marks steer the layout and are not drawn.
+    if (c == FRIBIDI_CHAR_FILL || (c >= 0x2066 && c <= 0x2069)) continue;
     out.to_visual[static_cast<size_t>(map[static_cast<size_t>(v)])] = static_cast<int>(visual.size());
     visual.push_back(c);
   }

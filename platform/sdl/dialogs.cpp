@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "platform/sdl/bidi.h"
-#include "platform/sdl/utf8.h"
+#include "text/utf8.h"
 
 namespace mk::sdl {
 
@@ -133,7 +133,7 @@ bool SdlDialogs::press_at(float x, float y) {
 
 void SdlDialogs::insert(const std::string& utf8) {
   Open& d = open_.front();
-  std::vector<char32_t> add;
+  std::u32string add;
   for (char32_t c : utf8_decode(utf8)) {
     if (c == '\n' || c == '\r' || c == '\t') c = ' ';
     if (c < 0x20 || c == 0x7F) continue;
@@ -249,8 +249,8 @@ void SdlDialogs::layout_prompt(Open& d) {
   d.lines.clear();
   d.lines_scale = scale;
   const float width = kPanel.w - 2 * kPad;
-  std::vector<char32_t> all = utf8_decode(d.text);
-  std::vector<std::vector<char32_t>> paras(1);
+  std::u32string all = utf8_decode(d.text);
+  std::vector<std::u32string> paras(1);
   for (char32_t c : all) {
     if (c == '\n') {
       paras.emplace_back();
@@ -258,16 +258,16 @@ void SdlDialogs::layout_prompt(Open& d) {
       paras.back().push_back(c);
     }
   }
-  auto fits = [&](const std::vector<char32_t>& line) {
+  auto fits = [&](const std::u32string& line) {
     return draw_.text_width(bidi_line(utf8_encode(line), d.rtl).visual, kPromptScale) <= width;
   };
   for (const auto& p : paras) {
-    std::vector<char32_t> current;
+    std::u32string current;
     size_t i = 0;
     while (i <= p.size()) {
       size_t j = i;
       while (j < p.size() && p[j] != ' ') ++j;
-      std::vector<char32_t> candidate = current;
+      std::u32string candidate = current;
       if (!candidate.empty()) candidate.push_back(' ');
       candidate.insert(candidate.end(), p.begin() + static_cast<long>(i), p.begin() + static_cast<long>(j));
       if (current.empty() || fits(candidate)) {
@@ -296,7 +296,9 @@ void SdlDialogs::draw() {
   ts.scale = kPromptScale;
   ts.color = Color{30, 30, 30, 255};
   ts.halign = d.rtl ? HAlign::right : HAlign::left;
+  // Spaced for the tallest line: Arabic lines are taller than Latin ones.
   float line_h = draw_.line_height(kPromptScale);
+  for (const std::string& line : d.lines) line_h = std::max(line_h, draw_.line_height(kPromptScale, line));
   float top = kPanel.y + kPad;
   float bottom = d.type == Type::text_input ? kField.y - 10 : kButtonY - 10;
   float x = d.rtl ? kPanel.x + kPanel.w - kPad : kPanel.x + kPad;
@@ -310,7 +312,7 @@ void SdlDialogs::draw() {
     draw_.fill_rect({kField.x - 2, kField.y - 2, kField.w + 4, kField.h + 4}, Color{120, 110, 100, 255});
     draw_.fill_rect(kField, colors::white);
     BidiLine line = bidi_line(utf8_encode(d.input), d.rtl);
-    std::vector<char32_t> vis = utf8_decode(line.visual);
+    std::u32string vis = utf8_decode(line.visual);
     auto prefix = [&](int n) {
       n = std::clamp(n, 0, static_cast<int>(vis.size()));
       return draw_.text_width(utf8_encode(std::u32string_view(vis.data(), static_cast<size_t>(n))),

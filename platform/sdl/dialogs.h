@@ -58,7 +58,7 @@ class SdlDialogs : public Dialogs {
   struct Open {
     Type type = Type::message;
     std::string text;
-    std::vector<char32_t> input;
+    std::u32string input;
     size_t cursor = 0;  // in code points of `input`
     Handle handle = kNoHandle;
     bool rtl = false;   // the prompt reads right to left

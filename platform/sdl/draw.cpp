@@ -1,13 +1,11 @@
 #include "platform/sdl/draw.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
-#include "platform/image_size.h"
 
 namespace mk::sdl {
 
@@ -27,45 +25,10 @@ SDL_Rect pixel_bounds(float x, float y, float w, float h) {
 
 Uint8 to_byte(float f) { return static_cast<Uint8>(std::lround(std::clamp(f, 0.0f, 1.0f) * 255)); }
 
-// Decoded pixels in the one format the scaler and the textures share. A
-// picture's size is read from its header first: one that is not a PNG, JPEG
-// or WebP, or larger than a picture the app shows, is not decoded at all.
-SDL_Surface* load_surface(const fs::path& file) {
-  int w = 0, h = 0;
-  if (!image_file_size(file, w, h)) return nullptr;
-  if (w > kMaxPictureSide || h > kMaxPictureSide ||
-      static_cast<long long>(w) * h > kMaxPicturePixels)
-    return nullptr;
-  SDL_Surface* s = IMG_Load(file.string().c_str());
-  if (!s) return nullptr;
-  SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_FreeSurface(s);
-  return argb;
-}
-
-// Whether every pixel of an ARGB8888 surface is fully opaque.
-bool all_opaque(const SDL_Surface* s) {
-  for (int y = 0; y < s->h; ++y) {
-    const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
-    for (int x = 0; x < s->w; ++x)
-      if ((row[x] >> 24) != 0xFF) return false;
-  }
-  return true;
-}
-
-SDL_Texture* make_texture(SDL_Renderer* r, SDL_Surface* s) {
-  SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
-  if (!t) return nullptr;
-  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  // Drawn scaled (a picture with a scale, a canvas): smooth scaling.
-  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-  return t;
-}
-
 }  // namespace
 
 SdlDraw::SdlDraw(SDL_Renderer* renderer, fs::path app_files)
-    : renderer_(renderer), app_files_(std::move(app_files)), text_(renderer) {
+    : renderer_(renderer), pictures_(renderer, std::move(app_files)), canvas_(renderer), text_(renderer) {
   // The software renderer draws into the window's own pixels, which stay
   // as they are between frames; a GPU's back buffer does not.
   SDL_RendererInfo info{};
@@ -73,20 +36,7 @@ SdlDraw::SdlDraw(SDL_Renderer* renderer, fs::path app_files)
                   std::string_view(info.name) == "software";
 }
 
-SdlDraw::~SdlDraw() {
-  if (canvas_) SDL_DestroyTexture(canvas_);
-  for (auto& p : pictures_)
-    for (Image& im : p.images) free_image(im);
-}
-
-void SdlDraw::free_image(Image& im) {
-  if (im.source) SDL_FreeSurface(im.source);
-  if (im.fitted && im.fitted != im.native) SDL_DestroyTexture(im.fitted);
-  if (im.native) SDL_DestroyTexture(im.native);
-  im.source = nullptr;
-  im.native = im.fitted = nullptr;
-  im.fitted_w = im.fitted_h = 0;
-}
+SdlDraw::~SdlDraw() = default;
 
 void SdlDraw::set_view(const Viewport& view) {
   if (have_view_ && view.scale != view_.scale) resized_at_ = frames_;
@@ -95,175 +45,27 @@ void SdlDraw::set_view(const Viewport& view) {
   invalidate();
 }
 
-PictureId SdlDraw::add(Picture p) {
-  pictures_.push_back(std::move(p));
-  return static_cast<PictureId>(pictures_.size() - 1);
-}
-
-SdlDraw::Picture* SdlDraw::get(PictureId id) {
-  if (id < 0 || id >= static_cast<PictureId>(pictures_.size())) return nullptr;
-  return &pictures_[static_cast<size_t>(id)];
-}
-
-const SdlDraw::Picture* SdlDraw::get(PictureId id) const {
-  if (id < 0 || id >= static_cast<PictureId>(pictures_.size())) return nullptr;
-  return &pictures_[static_cast<size_t>(id)];
-}
-
-PictureId SdlDraw::sprite(std::string_view name) {
-  if (auto it = sprites_.find(name); it != sprites_.end()) return it->second;
-  Picture p;
-  p.name = std::string(name);
-  p.sprite = true;
-  // A name that would leave the sprite folder has no files.
-  bool plain = !name.empty() && name.find('/') == std::string_view::npos &&
-               name.find('\\') == std::string_view::npos && name != "." && name != "..";
-  if (plain) {
-    p.dir = app_files_ / "sprites" / p.name;
-    std::error_code ec;
-    while (fs::is_regular_file(p.dir / (std::to_string(p.states) + ".png"), ec)) ++p.states;
-    int w = 0, h = 0;
-    if (p.states > 0 && image_file_size(p.dir / "0.png", w, h)) {
-      p.w = static_cast<float>(w) / kPictureDensity;
-      p.h = static_cast<float>(h) / kPictureDensity;
-    }
-  }
-  p.images.resize(static_cast<size_t>(p.states));
-  if (p.states > 0 && p.w > 0) {
-    p.images[0].w = static_cast<int>(p.w * kPictureDensity);
-    p.images[0].h = static_cast<int>(p.h * kPictureDensity);
-  }
-  PictureId id = add(std::move(p));
-  sprites_.emplace(std::string(name), id);
-  return id;
-}
-
-int SdlDraw::picture_states(PictureId id) const {
-  const Picture* p = get(id);
-  return p && p->alive ? p->states : 0;
-}
-
-float SdlDraw::picture_width(PictureId id) const {
-  const Picture* p = get(id);
-  return p && p->alive ? p->w : 0;
-}
-
-float SdlDraw::picture_height(PictureId id) const {
-  const Picture* p = get(id);
-  return p && p->alive ? p->h : 0;
-}
-
-PictureId SdlDraw::load_picture(const std::string& path) {
-  if (path.empty() || !renderer_) return kNoPicture;
-  fs::path real = fs::path(path).is_absolute() ? fs::path(path) : app_files_ / path;
-  std::error_code ec;
-  if (!fs::is_regular_file(real, ec)) return kNoPicture;
-  SDL_Surface* s = load_surface(real);
-  if (!s) return kNoPicture;
-  Picture p;
-  p.name = path;
-  p.states = 1;
-  p.w = static_cast<float>(s->w) / kPictureDensity;
-  p.h = static_cast<float>(s->h) / kPictureDensity;
-  Image im;
-  im.source = s;  // kept: the file may change while the picture lives
-  im.w = s->w;
-  im.h = s->h;
-  im.opaque = all_opaque(s);
-  p.images.push_back(im);
-  return add(std::move(p));
-}
+PictureId SdlDraw::sprite(std::string_view name) { return pictures_.sprite(name); }
+int SdlDraw::picture_states(PictureId id) const { return pictures_.states(id); }
+float SdlDraw::picture_width(PictureId id) const { return pictures_.width(id); }
+float SdlDraw::picture_height(PictureId id) const { return pictures_.height(id); }
+PictureId SdlDraw::load_picture(const std::string& path) { return pictures_.load(path); }
 
 void SdlDraw::release_picture(PictureId id) {
-  Picture* p = get(id);
-  if (!p || p->sprite || !p->alive) return;
+  if (!pictures_.release(id)) return;
   // A call that drew it may stay the same while it now draws nothing.
   invalidate();
-  for (Image& im : p->images) free_image(im);
-  p->alive = false;
-  p->states = 0;
   if (background_picture_ == id) background_picture_ = kNoPicture;
 }
 
-int SdlDraw::live_textures() const {
-  int n = 0;
-  for (const auto& p : pictures_)
-    for (const Image& im : p.images) {
-      if (im.native) ++n;
-      if (im.fitted && im.fitted != im.native) ++n;
-    }
-  return n;
-}
-
-bool SdlDraw::size_known(Picture& p, int state) {
-  Image& im = p.images[static_cast<size_t>(state)];
-  if (im.failed) return false;
-  if (im.w > 0) return true;
-  if (!p.sprite || !image_file_size(p.dir / (std::to_string(state) + ".png"), im.w, im.h)) {
-    im.failed = true;  // a file that does not load stays absent
-    return false;
-  }
-  return true;
-}
-
-bool SdlDraw::load_source(Picture& p, int state) {
-  Image& im = p.images[static_cast<size_t>(state)];
-  if (im.source) return true;
-  if (im.failed || !p.sprite) return false;
-  im.source = load_surface(p.dir / (std::to_string(state) + ".png"));
-  if (!im.source) {
-    im.failed = true;
-    return false;
-  }
-  im.w = im.source->w;
-  im.h = im.source->h;
-  im.opaque = all_opaque(im.source);
-  return true;
-}
-
-// A sprite's pixels go once its textures are made: its file can give them
-// again should the window's size change.
-void SdlDraw::drop_source(Picture& p, Image& im) {
-  if (p.sprite && im.source) {
-    SDL_FreeSurface(im.source);
-    im.source = nullptr;
-  }
-}
-
-SDL_Texture* SdlDraw::native(Picture& p, int state) {
-  Image& im = p.images[static_cast<size_t>(state)];
-  if (im.native || !renderer_) return im.native;
-  if (!load_source(p, state)) return nullptr;
-  im.native = make_texture(renderer_, im.source);
-  if (!im.native) im.failed = true;
-  drop_source(p, im);
-  return im.native;
-}
-
-SDL_Texture* SdlDraw::fitted(Picture& p, int state, int w, int h) {
-  Image& im = p.images[static_cast<size_t>(state)];
-  if (w == im.w && h == im.h) return native(p, state);
-  if (im.fitted && im.fitted_w == w && im.fitted_h == h) return im.fitted;
-  if (!renderer_ || !load_source(p, state)) return nullptr;
-  if (im.fitted && im.fitted != im.native) SDL_DestroyTexture(im.fitted);
-  im.fitted = nullptr;
-  SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (scaled && SDL_SoftStretchLinear(im.source, nullptr, scaled, nullptr) == 0) {
-    im.fitted = make_texture(renderer_, scaled);
-    im.fitted_w = w;
-    im.fitted_h = h;
-  }
-  if (scaled) SDL_FreeSurface(scaled);
-  drop_source(p, im);
-  return im.fitted;
-}
+int SdlDraw::live_textures() const { return pictures_.live_textures(); }
 
 void SdlDraw::begin_frame() {
   frame_start_ = SDL_GetPerformanceCounter();
   ++frames_;
   in_frame_ = true;
   list_.clear();
-  if (renderer_ && !canvas_) SDL_SetRenderTarget(renderer_, nullptr);
+  if (renderer_ && !canvas_.active()) SDL_SetRenderTarget(renderer_, nullptr);
   xf_ = {view_.scale, view_.offset_x, view_.offset_y};
 }
 
@@ -348,9 +150,10 @@ void SdlDraw::replay(const DrawList& list, const SDL_Rect* dirty) {
   SDL_SetRenderDrawColor(renderer_, list.background.r, list.background.g, list.background.b, 255);
   SDL_RenderFillRectF(renderer_, &all);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);  // what the calls draw with
-  if (Picture* p = get(list.background_picture); p && p->alive && p->states > 0 && size_known(*p, 0)) {
-    SDL_Texture* t = fitted(*p, 0, std::max(1, layout.w), std::max(1, layout.h));
-    if (!t) t = native(*p, 0);
+  if (Picture* p = pictures_.get(list.background_picture);
+      p && p->alive && p->states > 0 && pictures_.size_known(*p, 0)) {
+    SDL_Texture* t = pictures_.fitted(*p, 0, std::max(1, layout.w), std::max(1, layout.h));
+    if (!t) t = pictures_.native(*p, 0);
     if (t) {
       SDL_SetTextureAlphaMod(t, 255);
       SDL_RenderCopy(renderer_, t, nullptr, &layout);
@@ -374,7 +177,7 @@ void SdlDraw::set_background(Color color, PictureId picture) {
 }
 
 void SdlDraw::picture(PictureId id, float x, float y, const PictureStyle& style) {
-  if (canvas_) return draw_picture(id, x, y, style, nullptr);
+  if (canvas_.active()) return draw_picture(id, x, y, style, nullptr);
   DrawOp op;
   op.kind = DrawOp::picture;
   op.id = id;
@@ -385,7 +188,7 @@ void SdlDraw::picture(PictureId id, float x, float y, const PictureStyle& style)
 }
 
 void SdlDraw::text(std::string_view utf8, float x, float y, const TextStyle& style) {
-  if (canvas_) return draw_text(utf8, x, y, style, nullptr);
+  if (canvas_.active()) return draw_text(utf8, x, y, style, nullptr);
   DrawOp op;
   op.kind = DrawOp::text;
   op.utf8 = std::string(utf8);
@@ -396,7 +199,7 @@ void SdlDraw::text(std::string_view utf8, float x, float y, const TextStyle& sty
 }
 
 void SdlDraw::fill_rect(const Rect& r, Color color) {
-  if (canvas_) return draw_rect(r, color, nullptr);
+  if (canvas_.active()) return draw_rect(r, color, nullptr);
   DrawOp op;
   op.kind = DrawOp::rect;
   op.area = r;
@@ -405,7 +208,7 @@ void SdlDraw::fill_rect(const Rect& r, Color color) {
 }
 
 void SdlDraw::fill_circle(float cx, float cy, float radius, Color color) {
-  if (canvas_) return draw_circle(cx, cy, radius, color, nullptr);
+  if (canvas_.active()) return draw_circle(cx, cy, radius, color, nullptr);
   DrawOp op;
   op.kind = DrawOp::circle;
   op.x = cx;
@@ -417,10 +220,10 @@ void SdlDraw::fill_circle(float cx, float cy, float radius, Color color) {
 
 void SdlDraw::draw_picture(PictureId id, float x, float y, const PictureStyle& style, SDL_Rect* bounds) {
   if (!renderer_) return;
-  Picture* p = get(id);
+  Picture* p = pictures_.get(id);
   if (!p || !p->alive || p->states <= 0 || style.opacity <= 0) return;
   int state = ((style.state % p->states) + p->states) % p->states;
-  if (!size_known(*p, state)) return;
+  if (!pictures_.size_known(*p, state)) return;
   const Image& im = p->images[static_cast<size_t>(state)];
   float w = static_cast<float>(im.w) / kPictureDensity * std::fabs(style.xscale) * xf_.s;
   float h = static_cast<float>(im.h) / kPictureDensity * std::fabs(style.yscale) * xf_.s;
@@ -441,12 +244,12 @@ void SdlDraw::draw_picture(PictureId id, float x, float y, const PictureStyle& s
   bool unit = fitting_ && std::fabs(style.xscale) == 1 && std::fabs(style.yscale) == 1;
   SDL_Rect whole{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)),
                  std::max(1, static_cast<int>(std::lround(w))), std::max(1, static_cast<int>(std::lround(h)))};
-  const bool settled = frames_ - resized_at_ > kSettleFrames || canvas_;
+  const bool settled = frames_ - resized_at_ > kSettleFrames || canvas_.active();
   if (unit && (settled || (im.fitted && im.fitted_w == whole.w && im.fitted_h == whole.h) ||
                (whole.w == im.w && whole.h == im.h)))
-    t = fitted(*p, state, whole.w, whole.h);
+    t = pictures_.fitted(*p, state, whole.w, whole.h);
   if (!t) unit = false;
-  if (!t) t = native(*p, state);
+  if (!t) t = pictures_.native(*p, state);
   if (!t) return;
   if (bounds) {
     // Turned about its centre: the circle around it holds every angle; a
@@ -545,39 +348,15 @@ void SdlDraw::draw_circle(float cx, float cy, float radius, Color color, SDL_Rec
 }
 
 void SdlDraw::canvas_begin(int width, int height) {
-  if (!renderer_) return;
-  if (canvas_) SDL_DestroyTexture(canvas_);
-  canvas_w_ = std::clamp(width, 1, 8192);
-  canvas_h_ = std::clamp(height, 1, 8192);
-  canvas_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                              static_cast<int>(canvas_w_ * kPictureDensity),
-                              static_cast<int>(canvas_h_ * kPictureDensity));
-  if (!canvas_) return;
-  SDL_SetTextureBlendMode(canvas_, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(canvas_, SDL_ScaleModeLinear);
-  SDL_SetRenderTarget(renderer_, canvas_);
-  SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-  SDL_RenderClear(renderer_);
-  xf_ = {kPictureDensity, 0, 0};
+  if (canvas_.begin(width, height, kPictureDensity)) xf_ = {kPictureDensity, 0, 0};
 }
 
 PictureId SdlDraw::canvas_end() {
-  if (!canvas_) return kNoPicture;
-  SDL_SetRenderTarget(renderer_, nullptr);
+  if (!canvas_.active()) return kNoPicture;
+  const OffscreenCanvas::Finished f = canvas_.end();
   xf_ = {view_.scale, view_.offset_x, view_.offset_y};
-  Picture p;
-  p.name = "canvas";
-  p.states = 1;
-  p.w = static_cast<float>(canvas_w_);
-  p.h = static_cast<float>(canvas_h_);
-  Image im;
-  im.native = canvas_;
-  im.w = static_cast<int>(canvas_w_ * kPictureDensity);
-  im.h = static_cast<int>(canvas_h_ * kPictureDensity);
-  p.images.push_back(im);
-  canvas_ = nullptr;
-  return add(std::move(p));
+  return pictures_.adopt(f.texture, static_cast<float>(f.w), static_cast<float>(f.h), f.pixel_w,
+                         f.pixel_h);
 }
 
 float SdlDraw::text_width(std::string_view utf8, float scale) {
@@ -594,8 +373,15 @@ float SdlDraw::line_height(float scale) {
   return static_cast<float>(h) / xf_.s;
 }
 
+float SdlDraw::line_height(float scale, std::string_view sample) {
+  int px = static_cast<int>(std::lround(kEmUnits * scale * xf_.s));
+  int w = 0, h = 0;
+  text_.measure(sample, std::max(px, 1), 0, w, h);
+  return std::max(line_height(scale), static_cast<float>(h) / xf_.s);
+}
+
 void SdlDraw::set_clip(const Rect* r) {
-  if (!renderer_ || canvas_) return;
+  if (!renderer_ || canvas_.active()) return;
   DrawOp op;
   op.kind = r ? DrawOp::clip : DrawOp::no_clip;
   if (r) op.area = *r;

@@ -1,30 +1,26 @@
 // Desktop drawing on an SDL_Renderer. Layout units are scaled to the
-// renderer's real output pixels (Viewport); pictures are PNG or JPEG files
-// rendered at twice their layout size, so a picture covers (its pixel size
-// / 2) layout units; text is rasterised at the output's pixel size, so it
-// stays sharp at any window size. Textures of loaded pictures and canvases
-// are destroyed when the picture is released.
+// renderer's real output pixels (Viewport); the pictures and their textures
+// are the texture cache's (texture_cache.h); text is rasterised at the
+// output's pixel size, so it stays sharp at any window size.
 //
 // A frame's calls are kept as a list (draw_list.h) and drawn by
 // finish_frame: not at all when the screen shows that frame already, only
 // the pixels of the calls that changed on the software renderer (which
 // keeps the window's pixels), the whole frame otherwise. Drawing into a
-// canvas happens at once.
+// canvas (canvas.h) happens at once.
 #pragma once
 
 #include <filesystem>
-#include <map>
 #include <string>
-#include <vector>
 
 #include "platform/draw.h"
+#include "platform/sdl/canvas.h"
 #include "platform/sdl/draw_list.h"
 #include "platform/sdl/text_renderer.h"
+#include "platform/sdl/texture_cache.h"
 #include "platform/sdl/viewport.h"
 
 struct SDL_Renderer;
-struct SDL_Surface;
-struct SDL_Texture;
 
 namespace mk::sdl {
 
@@ -33,7 +29,7 @@ class SdlDraw : public Draw {
   // Layout units per em of text at scale 1: a line is then about 24 units.
   static constexpr float kEmUnits = 20;
   // Pixels per layout unit of the picture files.
-  static constexpr float kPictureDensity = 2;
+  static constexpr float kPictureDensity = TextureCache::kPictureDensity;
 
   SdlDraw(SDL_Renderer* renderer, std::filesystem::path app_files);
   ~SdlDraw() override;
@@ -68,6 +64,9 @@ class SdlDraw : public Draw {
   // Size of a text in layout units at a scale (no wrapping).
   float text_width(std::string_view utf8, float scale);
   float line_height(float scale);
+  // The height of a line holding `sample` (the fonts it needs: Arabic is
+  // the taller), at least line_height(scale).
+  float line_height(float scale, std::string_view sample);
   // Limits drawing to a layout rectangle; null lifts the limit.
   void set_clip(const Rect* r);
 
@@ -94,39 +93,12 @@ class SdlDraw : public Draw {
   double last_draw_ms() const { return last_draw_ms_; }
 
  private:
-  // One state of a picture. The pixels drawn at scale 1 go through a copy
-  // scaled once to their size on screen ("fitted"), so that a frame copies
-  // pixels one to one instead of filtering them again every frame.
-  struct Image {
-    SDL_Surface* source = nullptr;  // decoded pixels, kept for loaded pictures
-    SDL_Texture* native = nullptr;  // at the file's own size
-    SDL_Texture* fitted = nullptr;  // at its size on screen now
-    int w = 0, h = 0;               // the file's size in pixels; 0 unknown yet
-    int fitted_w = 0, fitted_h = 0;
-    bool failed = false;            // the file does not load
-    bool opaque = false;            // no pixel lets anything through
-  };
-  struct Picture {
-    std::string name;
-    bool sprite = false;
-    bool alive = true;
-    int states = 0;
-    float w = 0, h = 0;          // layout units, state 0
-    std::filesystem::path dir;   // a sprite's folder
-    std::vector<Image> images;   // per state; sprites load on first use
-  };
+  using Picture = TextureCache::Picture;
+  using Image = TextureCache::Image;
   struct Transform {
     float s = 1, ox = 0, oy = 0;
   };
 
-  Picture* get(PictureId id);
-  const Picture* get(PictureId id) const;
-  bool size_known(Picture& p, int state);
-  bool load_source(Picture& p, int state);
-  void drop_source(Picture& p, Image& im);
-  SDL_Texture* native(Picture& p, int state);
-  SDL_Texture* fitted(Picture& p, int state, int w, int h);
-  void free_image(Image& im);
   // The immediate drawings; with `bounds` they draw nothing and give the
   // pixels they would cover.
   void draw_picture(PictureId id, float x, float y, const PictureStyle& style, SDL_Rect* bounds);
@@ -142,15 +114,13 @@ class SdlDraw : public Draw {
   // Frames after a resize during which pictures are still scaled by the
   // renderer, before they are fitted to the new size.
   static constexpr long long kSettleFrames = 10;
-  PictureId add(Picture p);
 
   SDL_Renderer* renderer_;
-  std::filesystem::path app_files_;
+  TextureCache pictures_;
+  OffscreenCanvas canvas_;
   TextRenderer text_;
   Viewport view_;
   Transform xf_;
-  std::vector<Picture> pictures_;
-  std::map<std::string, PictureId, std::less<>> sprites_;
   Color background_ = colors::black;
   PictureId background_picture_ = kNoPicture;
   bool in_frame_ = false;
@@ -162,16 +132,8 @@ class SdlDraw : public Draw {
   bool fitting_ = true;
   bool have_view_ = false;
   long long frames_ = 0, resized_at_ = -1000;
-  SDL_Texture* canvas_ = nullptr;
-  int canvas_w_ = 0, canvas_h_ = 0;
   unsigned long long frame_start_ = 0;
   double last_draw_ms_ = 0;
 };
-
-// The largest picture decoded: a downloaded notation sheet is a column of
-// staff rows 793 pixels wide, a few thousand high; 32 M pixels (128 MB
-// decoded) leaves room for any real sheet and refuses a picture bomb.
-inline constexpr int kMaxPictureSide = 32768;
-inline constexpr long long kMaxPicturePixels = 32ll << 20;
 
 }  // namespace mk::sdl

@@ -90,15 +90,16 @@ void SdlHost::take_events() {
 
 void SdlHost::wait_for_frame(std::chrono::steady_clock::time_point next) {
   using namespace std::chrono;
+  // One wake per frame when nothing happens: SDL's wait counts whole
+  // milliseconds, so it is asked for the time left rounded up (the frame
+  // starts up to a millisecond late, never early; the pace keeps to the
+  // deadlines). An event ends the wait at once and is taken as it comes.
   for (;;) {
-    // SDL's wait counts whole milliseconds: the last one (and any part of
-    // one) is slept, so that the loop never spins on a zero wait.
-    const long long ms = duration_cast<milliseconds>(next - steady_clock::now()).count() - 1;
-    if (ms < 1) break;
+    const auto left = duration_cast<microseconds>(next - steady_clock::now()).count();
+    if (left <= 0) break;
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, static_cast<int>(ms))) take_event(e);
+    if (SDL_WaitEventTimeout(&e, static_cast<int>((left + 999) / 1000))) take_event(e);
   }
-  std::this_thread::sleep_until(next);
 }
 
 void SdlHost::wake() {

@@ -31,6 +31,8 @@ class SdlRecorder : public Recorder {
 
   // Takes in what the microphone recorded and ends a finished playback.
   void update();
+  // Samples taken in from the microphone since the recording started.
+  size_t captured_samples() const { return samples_.size(); }
 
   // 16-bit PCM WAV bytes of mono or stereo samples.
   static std::string wav_bytes(const std::vector<std::int16_t>& samples, int rate, int channels);

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "platform/sdl/utf8.h"
+#include "text/utf8.h"
 
 namespace mk::sdl {
 
@@ -102,7 +102,7 @@ bool TextRenderer::provides(int face, char32_t cp) {
   return has;
 }
 
-std::vector<TextRenderer::Run> TextRenderer::runs_of(const std::vector<char32_t>& cps, int px) {
+std::vector<TextRenderer::Run> TextRenderer::runs_of(const std::u32string& cps, int px) {
   std::vector<Run> runs;
   for (char32_t c : cps) {
     if (!runs.empty() && is_neutral(c) && provides(runs.back().face, c)) {
@@ -127,7 +127,7 @@ std::vector<TextRenderer::Run> TextRenderer::runs_of(const std::vector<char32_t>
   return runs;
 }
 
-TextRenderer::Line TextRenderer::line_of(const std::vector<char32_t>& cps, int px) {
+TextRenderer::Line TextRenderer::line_of(const std::u32string& cps, int px) {
   Line l;
   l.runs = runs_of(cps, px);
   for (const Run& r : l.runs) l.width += r.width;
@@ -136,8 +136,8 @@ TextRenderer::Line TextRenderer::line_of(const std::vector<char32_t>& cps, int p
 
 TextRenderer::Block TextRenderer::layout(std::string_view utf8, int px, int wrap_px) {
   Block b;
-  std::vector<char32_t> all = utf8_decode(utf8);
-  std::vector<std::vector<char32_t>> paragraphs(1);
+  std::u32string all = utf8_decode(utf8);
+  std::vector<std::u32string> paragraphs(1);
   for (char32_t c : all) {
     if (c == '\n') {
       paragraphs.emplace_back();
@@ -151,15 +151,15 @@ TextRenderer::Block TextRenderer::layout(std::string_view utf8, int px, int wrap
       continue;
     }
     // Greedy: as many words as fit; a word wider than the line stands alone.
-    std::vector<char32_t> current;
+    std::u32string current;
     size_t i = 0;
     bool any = false;
     while (i <= para.size()) {
       size_t j = i;
       while (j < para.size() && para[j] != ' ') ++j;
-      std::vector<char32_t> word(para.begin() + static_cast<long>(i),
+      std::u32string word(para.begin() + static_cast<long>(i),
                                  para.begin() + static_cast<long>(j));
-      std::vector<char32_t> candidate = current;
+      std::u32string candidate = current;
       if (!current.empty()) candidate.push_back(' ');
       candidate.insert(candidate.end(), word.begin(), word.end());
       if (current.empty() || line_of(candidate, px).width <= wrap_px) {

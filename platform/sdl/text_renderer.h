@@ -77,8 +77,8 @@ class TextRenderer {
 
   TTF_Font* font(int face, int px);
   bool provides(int face, char32_t cp);
-  std::vector<Run> runs_of(const std::vector<char32_t>& cps, int px);
-  Line line_of(const std::vector<char32_t>& cps, int px);
+  std::vector<Run> runs_of(const std::u32string& cps, int px);
+  Line line_of(const std::u32string& cps, int px);
   Block layout(std::string_view utf8, int px, int wrap_px);
   SDL_Surface* rasterise(const Block& b, int px, int align);
   void trim(size_t keep);

@@ -2,7 +2,32 @@
 
 #include <SDL.h>
 
+#include <string_view>
+
 namespace mk::sdl {
+
+namespace {
+
+// GL_RENDERER of the renderer's OpenGL context, "" when it has none.
+std::string gl_driver_name(SDL_Renderer* r) {
+  SDL_RendererInfo info{};
+  if (!r || SDL_GetRendererInfo(r, &info) != 0 || !info.name ||
+      std::string_view(info.name).rfind("opengl", 0) != 0 || !SDL_GL_GetCurrentContext())
+    return "";
+  using GetString = const unsigned char* (*)(unsigned int);
+  auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  const unsigned char* name = get ? get(kGlRenderer) : nullptr;
+  return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+}  // namespace
+
+bool is_software_gl_driver(std::string_view name) {
+  for (std::string_view soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+    if (name.find(soft) != std::string_view::npos) return true;
+  return false;
+}
 
 Window::~Window() { close(); }
 
@@ -24,7 +49,17 @@ bool Window::open(const WindowOptions& o) {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, o.software ? "0" : "1");
   Uint32 rflags = SDL_RENDERER_TARGETTEXTURE;
   if (o.vsync) rflags |= SDL_RENDERER_PRESENTVSYNC;
+  software_gl_.clear();
   if (!o.software) renderer_ = SDL_CreateRenderer(window_, -1, rflags | SDL_RENDERER_ACCELERATED);
+  // OpenGL on a driver that rasterises on the CPU redraws and sends every
+  // pixel of every changed frame; the software renderer keeps the window's
+  // pixels and redraws only what changed.
+  if (const std::string gl = gl_driver_name(renderer_); !o.gl_on_software_driver && is_software_gl_driver(gl)) {
+    software_gl_ = gl;
+    SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
   // The software renderer always works; it is the fallback too.
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, rflags | SDL_RENDERER_SOFTWARE);
   if (!renderer_) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/sdl/viewport.h"
 
@@ -19,7 +20,15 @@ struct WindowOptions {
   bool hidden = false;
   bool software = false;  // the software renderer (tests, measurements)
   bool vsync = false;     // the frame loop paces itself by default
+  // Keep OpenGL even when its driver draws in software (measurements): by
+  // default such a driver gives way to SDL's software renderer, which
+  // redraws only the pixels that changed.
+  bool gl_on_software_driver = false;
 };
+
+// Whether an OpenGL driver's name (GL_RENDERER) is one that rasterises on
+// the CPU (Mesa's llvmpipe, softpipe, swrast).
+bool is_software_gl_driver(std::string_view gl_renderer);
 
 class Window {
  public:
@@ -39,6 +48,9 @@ class Window {
   SDL_Renderer* renderer() const { return renderer_; }
   // The renderer's name ("software", "opengl"...).
   std::string renderer_name() const;
+  // The OpenGL driver that was found to draw in software and so was not
+  // used ("" when none was).
+  const std::string& software_gl_driver() const { return software_gl_; }
 
   // Recomputes the viewport from the window's present size.
   void update_view();
@@ -59,6 +71,7 @@ class Window {
   SDL_Renderer* renderer_ = nullptr;
   Viewport view_;
   bool fullscreen_ = false;
+  std::string software_gl_;
   std::string error_;
 };
 

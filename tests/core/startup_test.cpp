@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "core/settings.h"
 #include "core/startup.h"
+#include "tuning/intonation_choice.h"
 #include "platform/ini.h"
 #include "tests/support/app_fixture.h"
 
@@ -30,6 +34,34 @@ TEST_F(StartupTest, AnOlderVersionIsReplacedAndTheSlotsKept) {
   EXPECT_EQ(ini.read_real("ekaaa", "sel0", -1), 7);
   EXPECT_EQ(app().sel_ekaaa, (std::array<int, 4>{7, 1, 15, 119}));
   EXPECT_EQ(app().sel_tone, (std::array<int, 4>{0, 14, 9, 3}));
+}
+
+// A settings change that cannot be written is told to the user, once until a
+// write succeeds again; the old file is kept.
+TEST_F(StartupTest, ASettingsFileThatCannotBeWrittenIsToldOnce) {
+  start_to_main();
+  const auto file = *storage().resolve("quvi2.ini");
+  auto block = [&] {
+    std::filesystem::remove_all(file);
+    std::filesystem::create_directories(file / "in the way");
+  };
+  auto messages = [&] { return host().dialogs.open().size(); };
+  block();
+  EXPECT_EQ(choose_intonation(app(), "53-comma"), "");
+  ASSERT_EQ(messages(), 1u);
+  EXPECT_EQ(host().dialogs.open().front().type, "message");
+  EXPECT_EQ(host().dialogs.open().front().text, "تعذر حفظ الإعدادات");
+  write_quick_slot(app(), "tone", 0, 5);  // still failing: not told again
+  EXPECT_EQ(messages(), 1u);
+  EXPECT_TRUE(std::filesystem::is_directory(file));
+
+  std::filesystem::remove_all(file);
+  write_quick_slot(app(), "tone", 0, 5);
+  EXPECT_EQ(messages(), 1u);
+  EXPECT_EQ(IniFile(storage(), "quvi2.ini").read_real("tone", "sel0", -1), 5);
+  block();
+  write_quick_slot(app(), "ekaaa", 1, 7);
+  EXPECT_EQ(messages(), 2u);
 }
 
 TEST_F(StartupTest, LogoStopsOnTheNextToLastImageAndTheIntroOpensFiveFramesLater) {

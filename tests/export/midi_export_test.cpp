@@ -162,8 +162,8 @@ TEST_F(ExportTest, NotesSoundWhereTheirSamplesSayAndRingingOnesLastAsTheirSample
   ASSERT_EQ(r.tracks, 4);
   using N = std::array<int, 3>;
   // The Piano rings out: a note lasts as its sample, until its key is
-  // struck again, at most to the song's end.
-  EXPECT_EQ(track_notes(r, 2), (std::vector<N>{{60, 100, 900}, {64, 1000, 1400}, {64, 1400, 2223}, {67, 3700, 4000}}));
+  // struck again, and after the song's end as in the WAV.
+  EXPECT_EQ(track_notes(r, 2), (std::vector<N>{{60, 100, 900}, {64, 1000, 1400}, {64, 1400, 2223}, {67, 3700, 4500}}));
   // The Violin is sustained: its notes end at their release.
   EXPECT_EQ(track_notes(r, 3), (std::vector<N>{{48, 100, 200}, {52, 1000, 1100}, {52, 1400, 1500}, {55, 3700, 3800}}));
 }

@@ -10,11 +10,11 @@
 #include <memory>
 
 #include "instruments/catalogue.h"
-#include "platform/audio/sample_file.h"
+#include "audio/sample_file.h"
 #include "tests/export/export_fixture.h"
-#include "tools/soundbank/bank_builder.h"
-#include "tools/soundbank/instrument_bank.h"
-#include "tools/soundbank/pitch_estimate.h"
+#include "soundbank/bank_builder.h"
+#include "soundbank/instrument_bank.h"
+#include "soundbank/pitch_estimate.h"
 
 namespace mk::test {
 namespace {

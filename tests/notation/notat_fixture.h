@@ -10,6 +10,7 @@
 #include "performance/grid.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/grid_fill.h"
+#include "tests/support/key_points.h"
 
 namespace mk::test {
 
@@ -28,11 +29,7 @@ class NotatTest : public AppTest {
   void tap_rect(const Rect& r) { tap(static_cast<float>(r.cx()), static_cast<float>(r.cy())); }
   void press_play() { tap_rect(layout::notation::kPlay); }
 
-  // A point on a key: white keys low on the key, black keys in their band.
-  static float key_x(int k) {
-    return k < 15 ? 45 + 85.0f * k : kBlackLeft[k - 15] + 37;
-  }
-  void key_down(int k, int slot = 0) { down(slot, key_x(k), k < 15 ? 650.0f : 500.0f); }
+  void key_down(int k, int slot = 0) { down(slot, key_point(k).x, key_point(k).y); }
 
   std::vector<ObjSmbl*> symbols() {
     std::vector<ObjSmbl*> out;
@@ -45,14 +42,6 @@ class NotatTest : public AppTest {
     for (const auto& c : host().sound.log())
       if (c.op == "play" && c.name == "Piano" + std::to_string(k)) ++n;
     return n;
-  }
-  template <class F>
-  bool frames_until_true(F done, int limit = 2000) {
-    for (int i = 0; i < limit; ++i) {
-      if (done()) return true;
-      frames(1);
-    }
-    return done();
   }
 };
 

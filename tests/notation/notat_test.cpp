@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "instruments/voices.h"
 #include "notation/notat_keyboard.h"
 #include "notation/notat_screen.h"
 #include "notation/smbl.h"
 #include "platform/headless/draw.h"
 #include "platform/headless/net.h"
+
 #include "tests/notation/notat_fixture.h"
 
 namespace mk::test {
@@ -97,7 +100,7 @@ TEST_F(NotatTest, AutomaticModeSoundsWritesAndMovesWithTheSpeed) {
     press_play();
     ASSERT_EQ(app().playing, 1);
     const double start = app().starttime;
-    ASSERT_TRUE(frames_until_true([&] { return !symbols().empty(); }, 400));
+    ASSERT_TRUE(frames_while_not([&] { return !symbols().empty(); }, 400));
     const double due = 100 / (c.speed / 100.0);
     EXPECT_GT(app().now() - start, due) << c.speed;
     EXPECT_LE(app().now() - start, due + 17) << c.speed;
@@ -157,9 +160,9 @@ TEST_F(NotatTest, AutomaticSymbolsFadeOutPastTheReadingLine) {
   lay({{0, {100, 200}}}, 5);
   enter(2);
   press_play();
-  ASSERT_TRUE(frames_until_true([&] { return !symbols().empty(); }, 100));
+  ASSERT_TRUE(frames_while_not([&] { return !symbols().empty(); }, 100));
   const int serial = symbols().front()->serial;
-  ASSERT_TRUE(frames_until_true([&] {
+  ASSERT_TRUE(frames_while_not([&] {
     ObjSmbl* s = find_smbl(app(), serial);
     return s && s->x < layout::notation::kReadingX;
   }, 200));
@@ -175,7 +178,7 @@ TEST_F(NotatTest, ManualModeWaitsAtTheReadingLineForTheRightKey) {
   enter(3);
   press_play();
   ASSERT_EQ(app().playing, 1);
-  ASSERT_TRUE(frames_until_true([&] { return app().notatplay == 0; }, 300));
+  ASSERT_TRUE(frames_while_not([&] { return app().notatplay == 0; }, 300));
   EXPECT_EQ(plays_of(0), 0);  // the song itself is silent
   ASSERT_EQ(app().notatlist0, (std::vector<int>{0, 1}));
   EXPECT_EQ(app().pouse, 1);
@@ -214,13 +217,13 @@ TEST_F(NotatTest, ManualModeHeldFingerConsumesOneOfTwoNotesOfTheSameKey) {
   lay({{0, {100, 150, 200, 250}}}, 2);
   enter(3);
   press_play();
-  ASSERT_TRUE(frames_until_true([&] { return app().notatplay == 0; }, 300));
+  ASSERT_TRUE(frames_while_not([&] { return app().notatplay == 0; }, 300));
   ASSERT_EQ(app().notatlist0.size(), 2u);
   key_down(0);
   frames(1);
   EXPECT_EQ(app().notatlist0.size(), 1u);
   // Still held while the second symbol reaches the line: it waits.
-  ASSERT_TRUE(frames_until_true([&] { return app().notatplay == 0; }, 100));
+  ASSERT_TRUE(frames_while_not([&] { return app().notatplay == 0; }, 100));
   frames(5);
   EXPECT_EQ(app().notatlist0.size(), 1u);
   EXPECT_EQ(plays_of(0), 1);
@@ -231,6 +234,36 @@ TEST_F(NotatTest, ManualModeHeldFingerConsumesOneOfTwoNotesOfTheSameKey) {
   EXPECT_TRUE(app().notatlist0.empty());
   EXPECT_EQ(plays_of(0), 2);
   up(0);
+  frames(1);
+}
+
+// A computer or MIDI key held down is a finger held on its key: it takes the
+// queued note as soon as its key is the head, and one hold takes one note.
+TEST_F(NotatTest, ManualModeHeldKeyTakesTheHeadOnceWhileHeld) {
+  lay({{0, {100, 150}}, {1, {300, 350, 400, 450}}}, 3);
+  enter(3);
+  host().input.keys.press(KeySource::midi, 1);  // D1 held from the start
+  press_play();
+  ASSERT_TRUE(frames_while_not([&] { return app().notatplay == 0; }, 300));
+  ASSERT_EQ(app().notatlist0, (std::vector<int>{0, 1, 1}));
+  EXPECT_EQ(plays_of(1), 0);  // not the head yet
+  key_down(0);
+  frames(1);
+  up(0);
+  frames(1);  // C1 taken: the held D1 is the head's key now
+  EXPECT_EQ(plays_of(0), 1);
+  EXPECT_EQ(plays_of(1), 1);
+  EXPECT_EQ(app().notatlist0, (std::vector<int>{1}));
+  ASSERT_TRUE(frames_while_not([&] { return app().notatplay == 0; }, 200));
+  frames(5);
+  EXPECT_EQ(app().notatlist0.size(), 1u);  // still the same hold: it waits
+  host().input.keys.release(KeySource::midi, 1);
+  frames(1);
+  host().input.keys.press(KeySource::computer_keyboard, 1);
+  frames(1);
+  EXPECT_TRUE(app().notatlist0.empty());
+  EXPECT_EQ(plays_of(1), 2);
+  host().input.keys.release(KeySource::computer_keyboard, 1);
   frames(1);
 }
 
@@ -251,7 +284,7 @@ TEST_F(NotatTest, PlayWhilePlayingStopsAndTheNextStartHasAnEmptyStaff) {
   lay({{0, {100, 200}}, {2, {150, 250}}}, 5);
   enter(2);
   press_play();
-  ASSERT_TRUE(frames_until_true([&] { return symbols().size() == 2; }, 100));
+  ASSERT_TRUE(frames_while_not([&] { return symbols().size() == 2; }, 100));
   press_play();
   EXPECT_EQ(app().playing, 0);
   EXPECT_EQ(app().PKS, 0);
@@ -265,7 +298,7 @@ TEST_F(NotatTest, ModeControlRestartsTheScreenIdle) {
   lay({{0, {100, 200}}}, 5);
   enter(2);
   press_play();
-  ASSERT_TRUE(frames_until_true([&] { return !symbols().empty(); }, 100));
+  ASSERT_TRUE(frames_while_not([&] { return !symbols().empty(); }, 100));
   // The screen's object is marked with a timer it never uses: a new object
   // starts with none armed (its address may be the freed one's).
   constexpr int kMark = Object::kTimers - 1;
@@ -284,7 +317,7 @@ TEST_F(NotatTest, StopAndLeavingEmptyTheStaffAndTheQueue) {
     lay({{0, {100, 300}}}, 5);
     enter(3);
     press_play();
-    ASSERT_TRUE(frames_until_true([&] { return app().notatplay == 0; }, 300));
+    ASSERT_TRUE(frames_while_not([&] { return app().notatplay == 0; }, 300));
     if (leave) {
       app().goto_screen(screens::main);
       frames(1);
@@ -305,7 +338,7 @@ TEST_F(NotatTest, TheSongEndsAtItsLengthOverTheSpeed) {
   app().spedmusic = 50;
   press_play();
   const double start = app().starttime;
-  ASSERT_TRUE(frames_until_true([&] { return app().playing == 0; }, 400));
+  ASSERT_TRUE(frames_while_not([&] { return app().playing == 0; }, 400));
   EXPECT_GT(app().now() - start, 2000);
   EXPECT_LE(app().now() - start, 2000 + 17);
 }
@@ -316,7 +349,7 @@ TEST_F(NotatTest, PlayedSymbolCarriesTheKeysTuning) {
   app().keytone[16] = 0.9715318;
   enter(2);
   press_play();
-  ASSERT_TRUE(frames_until_true([&] { return !symbols().empty(); }, 100));
+  ASSERT_TRUE(frames_while_not([&] { return !symbols().empty(); }, 100));
   EXPECT_EQ(symbols().front()->state, 3);
   EXPECT_EQ(symbols().front()->y, layout::notation::point_y(1));
 }
@@ -334,7 +367,7 @@ TEST_F(NotatTest, ScalePictureIsLoadedAndTheWaitingPauseBlinks) {
     EXPECT_EQ(host().draw.picture_name(app().mkamsp), "Ajam_Do.png");
   }
   press_play();
-  ASSERT_TRUE(frames_until_true([&] { return app().pouse == 1; }, 300));
+  ASSERT_TRUE(frames_while_not([&] { return app().pouse == 1; }, 300));
   bool dark = false, lit = false;
   for (int i = 0; i < 60; ++i) {
     frames(1);
@@ -366,6 +399,34 @@ TEST_F(NotatTest, SpeedButtonsStopTheSongAndMoveTheSpeedWhileHeld) {
     frames(1);
     EXPECT_EQ(app().playing, 0);
     EXPECT_EQ(app().spedmusic, c.to) << c.from;
+  }
+}
+
+TEST_F(NotatTest, NotesOutsideTheStaffStandOnLedgerLinesThatTravelWithThem) {
+  enter(2);
+  // C1 below the staff, A2, B2 and C3 above it, E1 and F2 on it; a black key
+  // on its white note (Bb2 on A2).
+  for (int k : {0, 12, 13, 14, 2, 10, 24}) make_smbl(app(), k);
+  frames(1);
+  // The ledger strokes drawn beside each symbol, by height.
+  std::map<int, int> strokes;
+  for (const auto& item : host().draw.last_frame())
+    if (item.kind == headless::DrawItem::Kind::rect && item.h < 3 && item.w > 30 && item.w < 50)
+      ++strokes[static_cast<int>(std::lround(item.y + item.h / 2))];
+  const auto at = [](int n) { return static_cast<int>(std::lround(layout::notation::point_y(n))); };
+  EXPECT_EQ(strokes[at(0)], 1) << "C1";
+  EXPECT_EQ(strokes[at(12)], 4) << "A2, B2, C3 and Bb2 above the first ledger line";
+  EXPECT_EQ(strokes[at(14)], 1) << "C3";
+  EXPECT_EQ(strokes.size(), 3u) << "notes on the staff have none";
+  EXPECT_EQ(ledger_notes(1), std::vector<int>{}) << "D1 hangs below the staff";
+  EXPECT_EQ(ledger_notes(11), std::vector<int>{}) << "G2 sits on it";
+  // They travel with the symbol.
+  const float before = symbols().front()->x;
+  frames(3);
+  for (const auto& item : host().draw.last_frame()) {
+    if (item.kind == headless::DrawItem::Kind::rect && std::lround(item.y + item.h / 2) == at(0)) {
+      EXPECT_LE(item.x + item.w / 2, before);
+    }
   }
 }
 

@@ -33,16 +33,6 @@ class PerfTest : public AppTest {
   void play_until(double ms) {
     ASSERT_TRUE(frames_while_not([&] { return now() - app().starttime >= ms; }));
   }
-  // Runs frames until `done` holds (at most `limit` frames); false if never.
-  template <class F>
-  bool frames_while_not(F done, int limit = 2000) {
-    for (int i = 0; i < limit; ++i) {
-      if (done()) return true;
-      frames(1);
-    }
-    return done();
-  }
-
   void lay(const std::vector<Column>& cols, double music_time) { lay_performance(app(), cols, music_time); }
 
   // Clock times of the logged calls `op` on the sound `name`.

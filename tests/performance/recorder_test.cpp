@@ -2,6 +2,7 @@
 
 #include "performance/player.h"
 #include "rhythm/rhythm_catalogue.h"
+#include "rhythm/rhythm_playback.h"
 #include "tests/performance/perf_fixture.h"
 
 namespace mk::test {

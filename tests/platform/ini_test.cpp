@@ -29,6 +29,25 @@ TEST(IniDocument, ALeadingByteOrderMarkIsSkipped) {
   EXPECT_EQ(keys.read_real("", "k", -1), 1);
 }
 
+// A key of its own that starts with the mark keeps it through a write and a
+// read, also when it is the document's first text; only a mark the writer did
+// not write is skipped.
+TEST(IniDocument, AKeyStartingWithAByteOrderMarkSurvivesARoundTrip) {
+  const std::string mark = "\xEF\xBB\xBF";
+  for (const std::string& section : {std::string(), std::string("s")}) {
+    IniDocument doc;
+    doc.write_string(section, mark + "k", "1");
+    doc.write_string(section, "plain", "2");
+    IniDocument back = IniDocument::parse(doc.to_text());
+    EXPECT_EQ(back.read_string(section, mark + "k", ""), "1") << section;
+    EXPECT_FALSE(back.has_key(section, "k")) << section;
+    EXPECT_EQ(back.to_text(), doc.to_text()) << section;
+  }
+  IniDocument doc;
+  doc.write_string("", "k", "1");
+  EXPECT_EQ(doc.to_text().rfind(mark, 0), std::string::npos);  // no mark when none is needed
+}
+
 TEST(IniDocument, DamagedTextReadsAsFarAsItCan) {
   const char* damaged[] = {"[vv\nv=1\n[ok]\nk=2\n", "\x01\x02[\xff]\n==\n=x\n[ok]\nk=2",
                            "[ok]\nk=2\n[", "k=0\n[ok]\nk=2\n\0garbage"};

@@ -6,12 +6,9 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <thread>
 
-#include "platform/sdl/device.h"
 #include "tests/sdl/sdl_fixture.h"
 
 namespace mk::test {
@@ -131,20 +128,30 @@ TEST_F(AppRunTest, ARealMouseClickPressesAKey) {
   if (st != 0) GTEST_SKIP() << "no xdotool";
   write_key_sprites(dir.path() / "assets");
   auto png = dir.path() / "click.png";
-  std::string cmd = program() + common() + " --software --goto main_r --frames 150 --screenshot " +
-                    quoted(png);
-  pid_t app = sdl::spawn_detached("/bin/sh", {"-c", cmd});
-  ASSERT_GT(app, 0);
-  // Wait for the window, then hold the mouse down on white key 7 (C2).
+  // Enough frames for a slow start; the click comes once the main screen
+  // shows, and the mouse stays down until the last frame.
+  std::string cmd = program() + common() + " --software --goto main_r --frames 300 --screenshot " +
+                    quoted(png) + " 2>&1";
+  FILE* out = popen(cmd.c_str(), "r");
+  ASSERT_NE(out, nullptr);
+  std::string said;
+  char line[1024];
+  while (said.find("on screen main_r") == std::string::npos && std::fgets(line, sizeof line, out))
+    said += line;
+  ASSERT_NE(said.find("on screen main_r"), std::string::npos) << said;
   std::string win = run("timeout 20 xdotool search --sync --onlyvisible --name '^maqamkeys$' | head -n1", st);
   ASSERT_FALSE(win.empty()) << "the window did not appear";
   win.erase(win.find_last_not_of("\n") + 1);
-  run("xdotool mousemove --window " + win + " 640 650 mousedown 1", st);
+  // Hold the mouse down on white key 7 (C2); the pointer enters the window
+  // first, then moves on it, then presses.
+  run("xdotool mousemove --window " + win + " 630 650 mousemove --window " + win +
+          " 640 650 mousedown 1",
+      st);
   EXPECT_EQ(st, 0);
-  int status = 0;
-  waitpid(app, &status, 0);
+  while (std::fgets(line, sizeof line, out)) said += line;
+  const int status = pclose(out);
   run("xdotool mouseup 1", st);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << said;
 
   SDL_Surface* s = IMG_Load(png.string().c_str());
   ASSERT_NE(s, nullptr);

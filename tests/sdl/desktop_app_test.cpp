@@ -4,10 +4,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <thread>
 
 #include "apps/desktop/desktop_app.h"
 #include "apps/desktop/options.h"
@@ -17,6 +15,7 @@
 #include "platform/sdl/recorder.h"
 #include "platform/sdl/share.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/wait.h"
 
 namespace mk::test {
 namespace {
@@ -102,6 +101,36 @@ TEST(DesktopOptions, RefusesBadInputWithAReason) {
   EXPECT_EQ(parse({"--frames", "3", "--help"}, o, err), Parse::help);
 }
 
+// The scenario runner's script may stand anywhere among the options, also
+// after options that take values.
+TEST(DesktopOptions, HeadlessTakesItsScriptInAnyOrder) {
+  const std::vector<std::vector<std::string>> orders = {
+      {"--headless", "run.txt", "--server-url", "http://h:1", "--storage", "/s"},
+      {"--headless", "--server-url", "http://h:1", "run.txt", "--storage", "/s"},
+      {"--server-url", "http://h:1", "--storage", "/s", "--headless", "run.txt"},
+      {"run.txt", "--storage=/s", "--server-url=http://h:1", "--headless"},
+      {"--headless=run.txt", "--storage", "/s", "--server-url", "http://h:1"},
+  };
+  for (const auto& args : orders) {
+    Options o;
+    std::string err;
+    ASSERT_EQ(parse(args, o, err), Parse::run) << err << " " << args[1];
+    EXPECT_EQ(o.headless_script, "run.txt") << args[1];
+    EXPECT_EQ(o.storage_dir, "/s") << args[1];
+    EXPECT_EQ(o.server_url.value_or(""), "http://h:1") << args[1];
+  }
+  Options in;
+  std::string err;
+  ASSERT_EQ(parse({"--headless", "-", "--storage", "/s"}, in, err), Parse::run) << err;
+  EXPECT_EQ(in.headless_script, "-");
+  for (const auto& bad : std::vector<std::vector<std::string>>{
+           {"--headless"}, {"--headless", "--storage", "/s"}, {"--headless", "a", "b"}, {"--headless="}}) {
+    Options o;
+    EXPECT_EQ(parse(bad, o, err), Parse::error) << bad.back();
+    EXPECT_NE(err.find("--headless"), std::string::npos) << err;
+  }
+}
+
 TEST(DesktopOptions, HelpListsEveryOption) {
   std::string u = desktop::usage();
   for (const char* opt : {"--storage", "--assets", "--config", "--server-url", "--access-value",
@@ -184,11 +213,9 @@ TEST(DesktopDevice, OpensAddressesAsOneArgumentWithoutAShell) {
   sdl::SdlDevice dev(opener.string());
   const std::string url = "https://x.example/a b;c?q=$(touch " + (d.path() / "pwned").string() + ")&r='1'";
   ASSERT_TRUE(dev.open_url(url));
-  for (int i = 0; i < 400 && !std::filesystem::exists(log); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    dev.update();
-  }
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // The opener writes the count, then the argument: wait for both.
+  ASSERT_TRUE(wait_until([&] { return read_file(log).value_or("").size() >= 2 + url.size(); },
+                         [&] { dev.update(); }));
   std::ifstream in(log);
   std::string count, arg;
   std::getline(in, count);
@@ -226,10 +253,8 @@ TEST(DesktopRecorder, RecordsAWavFileAndPlaysItBack) {
   if (!rec.start("take1.wav")) GTEST_SKIP() << "no capture device: " << SDL_GetError();
   EXPECT_TRUE(rec.recording());
   EXPECT_FALSE(rec.start("take2.wav"));  // one at a time
-  for (int i = 0; i < 30; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    rec.update();
-  }
+  // Some sound from the microphone, then the end.
+  EXPECT_TRUE(wait_until([&] { return rec.captured_samples() > 0; }, [&] { rec.update(); }));
   rec.stop();
   EXPECT_FALSE(rec.recording());
   auto bytes = st.read_text("take1.wav");

@@ -69,3 +69,52 @@ TEST(FrameRedraw, ChangedPixelsOnlyGiveTheWholeFramesPixelsWithTheArtwork) {
 
 }  // namespace
 }  // namespace mk::test
+
+namespace mk::test {
+namespace {
+
+TEST(SoftwareGl, DriversThatDrawOnTheCpuAreKnownByName) {
+  const struct {
+    const char* name;
+    bool software;
+  } cases[] = {{"llvmpipe (LLVM 15.0.6, 256 bits)", true}, {"softpipe", true},
+               {"Software Rasterizer", true},                {"Mesa DRI swrast", true},
+               {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+               {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49)", false},
+               {"NVIDIA GeForce GTX 1060/PCIe/SSE2", false},  {"", false}};
+  for (const auto& c : cases) EXPECT_EQ(sdl::is_software_gl_driver(c.name), c.software) << c.name;
+}
+
+// Asked for OpenGL on a driver that rasterises on the CPU (Xvfb's), the
+// window draws with the software renderer, which redraws only what changed;
+// a measurement may still keep OpenGL.
+TEST(SoftwareGl, ASoftwareGlDriverGivesWayToTheSoftwareRenderer) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display: " << SDL_GetError();
+  sdl::WindowOptions o;
+  o.hidden = true;
+  o.gl_on_software_driver = true;
+  sdl::Window kept;
+  ASSERT_TRUE(kept.open(o)) << kept.error();
+  const std::string gl = kept.renderer_name();
+  kept.close();
+  if (gl.rfind("opengl", 0) != 0) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    GTEST_SKIP() << "no OpenGL renderer here: " << gl;
+  }
+  o.gl_on_software_driver = false;
+  sdl::Window chosen;
+  ASSERT_TRUE(chosen.open(o)) << chosen.error();
+  if (chosen.software_gl_driver().empty()) {
+    EXPECT_EQ(chosen.renderer_name(), gl);  // a GPU's driver: OpenGL stays
+  } else {
+    EXPECT_TRUE(sdl::is_software_gl_driver(chosen.software_gl_driver()));
+    EXPECT_EQ(chosen.renderer_name(), "software");
+    sdl::SdlDraw draw(chosen.renderer(), {});
+    EXPECT_TRUE(draw.redraws_changes_only());
+  }
+  chosen.close();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+}  // namespace
+}  // namespace mk::test

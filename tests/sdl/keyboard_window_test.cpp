@@ -4,14 +4,11 @@
 
 #include "core/keyboard.h"
 #include "tests/sdl/sdl_fixture.h"
+#include "tests/support/key_points.h"
 
 namespace mk::test {
 namespace {
 
-// Centres of a few keys' lower parts.
-constexpr float kWhiteY = 650, kBlackY = 500;
-float white_x(int k) { return 3 + 85.0f * static_cast<float>(k) + 42; }
-float black_x(int j) { return kBlackLeft[j] + 37; }
 
 struct WindowCase {
   int w, h;
@@ -24,22 +21,22 @@ TEST_P(KeyboardWindowTest, MousePressDrawsTheKeyPressed) {
   if (IsSkipped()) return;
   start_to_main();
   frames(2);
-  EXPECT_EQ(pixel(white_x(2), kWhiteY), kWhiteUp);
+  EXPECT_EQ(pixel(white_key_x(2), kWhiteKeyY), kWhiteUp);
 
-  mouse(true, white_x(2), kWhiteY);
+  mouse(true, white_key_x(2), kWhiteKeyY);
   frames(1);
   EXPECT_EQ(app().KeySub[2], 1);
-  EXPECT_EQ(pixel(white_x(2), kWhiteY), kWhitePressed);
-  EXPECT_EQ(pixel(white_x(3), kWhiteY), kWhiteUp);
-  EXPECT_EQ(pixel(black_x(0), kBlackY), kBlackUp);
+  EXPECT_EQ(pixel(white_key_x(2), kWhiteKeyY), kWhitePressed);
+  EXPECT_EQ(pixel(white_key_x(3), kWhiteKeyY), kWhiteUp);
+  EXPECT_EQ(pixel(black_key_x(0), kBlackKeyY), kBlackUp);
 
   frames(3);  // held: stays pressed
-  EXPECT_EQ(pixel(white_x(2), kWhiteY), kWhitePressed);
+  EXPECT_EQ(pixel(white_key_x(2), kWhiteKeyY), kWhitePressed);
 
-  mouse(false, white_x(2), kWhiteY);
+  mouse(false, white_key_x(2), kWhiteKeyY);
   frames(2);
   EXPECT_EQ(app().KeySub[2], 0);
-  EXPECT_EQ(pixel(white_x(2), kWhiteY), kWhiteUp);
+  EXPECT_EQ(pixel(white_key_x(2), kWhiteKeyY), kWhiteUp);
 }
 
 TEST_P(KeyboardWindowTest, LayoutFillsTheWindowWithBlackBars) {
@@ -74,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, KeyboardWindowTest,
 
 TEST_F(DesktopTest, ResizedWindowKeepsTheLayoutInPlace) {
   start_to_main();
-  mouse(true, white_x(3), kWhiteY);
+  mouse(true, white_key_x(3), kWhiteKeyY);
   frames(1);
   const int textures = host().draw.live_textures();
   for (auto [w, h] : {std::pair{1920, 1080}, std::pair{900, 700}, std::pair{1280, 720}}) {
@@ -82,64 +79,64 @@ TEST_F(DesktopTest, ResizedWindowKeepsTheLayoutInPlace) {
     host().window().resize(w, h);
     frames(2);  // while the size settles the pictures are scaled as they are
     EXPECT_EQ(host().draw.view().window_w, w);
-    EXPECT_EQ(pixel(white_x(3), kWhiteY), kWhitePressed);
-    EXPECT_EQ(pixel(white_x(4), kWhiteY), kWhiteUp);
+    EXPECT_EQ(pixel(white_key_x(3), kWhiteKeyY), kWhitePressed);
+    EXPECT_EQ(pixel(white_key_x(4), kWhiteKeyY), kWhiteUp);
     frames(12);  // then fitted to the new size
-    EXPECT_EQ(pixel(white_x(3), kWhiteY), kWhitePressed);
-    EXPECT_EQ(pixel(black_x(2), kBlackY), kBlackUp);
+    EXPECT_EQ(pixel(white_key_x(3), kWhiteKeyY), kWhitePressed);
+    EXPECT_EQ(pixel(black_key_x(2), kBlackKeyY), kBlackUp);
   }
   // Fitting again replaces the old copies; at most the file's own pixels
   // were added for the frames of scaling.
   EXPECT_LE(host().draw.live_textures(), 2 * textures);
-  mouse(false, white_x(3), kWhiteY);
+  mouse(false, white_key_x(3), kWhiteKeyY);
   frames(1);
 }
 
 TEST_F(DesktopTest, TwoFingersHoldTwoKeys) {
   start_to_main();
-  finger(SDL_FINGERDOWN, 101, white_x(4), kWhiteY);
-  finger(SDL_FINGERDOWN, 202, black_x(1), kBlackY);  // Eb1, key 16
+  finger(SDL_FINGERDOWN, 101, white_key_x(4), kWhiteKeyY);
+  finger(SDL_FINGERDOWN, 202, black_key_x(1), kBlackKeyY);  // Eb1, key 16
   frames(1);
   EXPECT_EQ(app().KeySub[4], 1);
   EXPECT_EQ(app().KeySub[16], 1);
   EXPECT_EQ(app().OldKey[4], 1);
   EXPECT_EQ(app().OldKey[16], 1);
-  EXPECT_EQ(pixel(white_x(4), kWhiteY), kWhitePressed);
-  EXPECT_EQ(pixel(black_x(1), kBlackY), kBlackPressed);
+  EXPECT_EQ(pixel(white_key_x(4), kWhiteKeyY), kWhitePressed);
+  EXPECT_EQ(pixel(black_key_x(1), kBlackKeyY), kBlackPressed);
 
   frames(5);
   EXPECT_EQ(app().KeySub[4], 1);
   EXPECT_EQ(app().KeySub[16], 1);
 
   // One finger slides to the next key, the other lifts.
-  finger(SDL_FINGERMOTION, 101, white_x(5), kWhiteY);
-  finger(SDL_FINGERUP, 202, black_x(1), kBlackY);
+  finger(SDL_FINGERMOTION, 101, white_key_x(5), kWhiteKeyY);
+  finger(SDL_FINGERUP, 202, black_key_x(1), kBlackKeyY);
   frames(2);
   EXPECT_EQ(app().KeySub[4], 0);
   EXPECT_EQ(app().KeySub[5], 1);
   EXPECT_EQ(app().KeySub[16], 0);
-  EXPECT_EQ(pixel(white_x(5), kWhiteY), kWhitePressed);
-  EXPECT_EQ(pixel(black_x(1), kBlackY), kBlackUp);
-  finger(SDL_FINGERUP, 101, white_x(5), kWhiteY);
+  EXPECT_EQ(pixel(white_key_x(5), kWhiteKeyY), kWhitePressed);
+  EXPECT_EQ(pixel(black_key_x(1), kBlackKeyY), kBlackUp);
+  finger(SDL_FINGERUP, 101, white_key_x(5), kWhiteKeyY);
   frames(2);
   EXPECT_EQ(app().KeySub[5], 0);
 }
 
 TEST_F(DesktopTest, AFourthTouchIsIgnored) {
   start_to_main();
-  finger(SDL_FINGERDOWN, 1, white_x(0), kWhiteY);
-  finger(SDL_FINGERDOWN, 2, white_x(2), kWhiteY);
-  mouse(true, white_x(4), kWhiteY);
-  finger(SDL_FINGERDOWN, 3, white_x(6), kWhiteY);
+  finger(SDL_FINGERDOWN, 1, white_key_x(0), kWhiteKeyY);
+  finger(SDL_FINGERDOWN, 2, white_key_x(2), kWhiteKeyY);
+  mouse(true, white_key_x(4), kWhiteKeyY);
+  finger(SDL_FINGERDOWN, 3, white_key_x(6), kWhiteKeyY);
   frames(1);
   EXPECT_EQ(app().KeySub[0], 1);
   EXPECT_EQ(app().KeySub[2], 1);
   EXPECT_EQ(app().KeySub[4], 1);
   EXPECT_EQ(app().KeySub[6], 0);
   // A freed point serves the next finger.
-  finger(SDL_FINGERUP, 1, white_x(0), kWhiteY);
+  finger(SDL_FINGERUP, 1, white_key_x(0), kWhiteKeyY);
   frames(1);
-  finger(SDL_FINGERDOWN, 4, white_x(8), kWhiteY);
+  finger(SDL_FINGERDOWN, 4, white_key_x(8), kWhiteKeyY);
   frames(1);
   EXPECT_EQ(app().KeySub[0], 0);
   EXPECT_EQ(app().KeySub[8], 1);
@@ -147,8 +144,8 @@ TEST_F(DesktopTest, AFourthTouchIsIgnored) {
 
 TEST_F(DesktopTest, TapBetweenTwoFramesIsPressedThenReleased) {
   start_to_main();
-  mouse(true, white_x(1), kWhiteY);
-  mouse(false, white_x(1), kWhiteY);
+  mouse(true, white_key_x(1), kWhiteKeyY);
+  mouse(false, white_key_x(1), kWhiteKeyY);
   frames(1);
   EXPECT_EQ(app().KeySub[1], 1);
   EXPECT_EQ(app().OldKey[1], 1);
@@ -180,7 +177,7 @@ TEST_F(DesktopTest, ComputerKeysPlayByPositionAndLetGoOnFocusLossOrADialog) {
   EXPECT_EQ(app().KeySub[0], 1);
   EXPECT_EQ(app().KeySub[15], 1);
   EXPECT_EQ(app().KeySub[14], 1);
-  EXPECT_EQ(pixel(white_x(0), kWhiteY), kWhitePressed);
+  EXPECT_EQ(pixel(white_key_x(0), kWhiteKeyY), kWhitePressed);
   // Repeats and shortcuts start nothing; a key up lets go.
   scancode(SDL_KEYDOWN, SDL_SCANCODE_Z, window_id(), true);
   scancode(SDL_KEYDOWN, SDL_SCANCODE_X, window_id(), false, KMOD_LCTRL);
@@ -232,7 +229,7 @@ TEST_F(DesktopTest, AFrameOfChangesOnlyHasThePixelsOfTheWholeFrame) {
   const std::vector<Uint8> whole = copy();
   ASSERT_EQ(partial.size(), whole.size());
   EXPECT_TRUE(partial == whole);
-  EXPECT_EQ(pixel(white_x(2), kWhiteY), kWhitePressed);  // the last press: (24 + 3) % 25
+  EXPECT_EQ(pixel(white_key_x(2), kWhiteKeyY), kWhitePressed);  // the last press: (24 + 3) % 25
 }
 
 }  // namespace

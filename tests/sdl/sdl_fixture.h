@@ -16,6 +16,7 @@
 #include "platform/headless/sound.h"
 #include "platform/sdl/host.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/wait.h"
 
 namespace mk::test {
 
@@ -102,10 +103,14 @@ class DesktopTest : public ::testing::Test {
   void frames(int n) {
     for (int i = 0; i < n; ++i) host_->frame();
   }
+  // Runs frames until `done` holds (at most `limit` frames); false if never.
+  template <class F>
+  bool frames_while_not(F done, int limit = 600) {
+    return step_until([&] { host_->frame(); }, done, limit);
+  }
   void start_to_main() {
     app().start();
-    for (int i = 0; i < 600 && app().screen() != screens::intro; ++i) frames(1);
-    ASSERT_EQ(app().screen(), screens::intro);
+    ASSERT_TRUE(frames_while_not([&] { return app().screen() == screens::intro; }));
     app().goto_screen(screens::main);
     frames(12);  // past the screen's fade-in
     ASSERT_EQ(app().screen(), screens::main);

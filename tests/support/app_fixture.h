@@ -10,6 +10,7 @@
 
 #include "core/app.h"
 #include "platform/headless/host.h"
+#include "tests/support/wait.h"
 
 namespace mk::test {
 
@@ -69,10 +70,17 @@ class AppTest : public ::testing::Test {
     ASSERT_EQ(app().screen(), screen);
   }
   void frames(int n) { host().frames(n); }
+  // Runs frames until `done` holds (at most `limit` frames); false if never.
+  template <class F>
+  bool frames_while_not(F done, int limit = 2000) {
+    return step_until([&] { frames(1); }, done, limit);
+  }
 
   App& app() { return *app_; }
   headless::HeadlessHost& host() { return *host_; }
   Storage& storage() { return host_->storage; }
+  // The app's storage folder on disk.
+  std::filesystem::path storage_path() const { return storage_.path() / "storage"; }
 
   // Touch helpers: the change shows in the next frame.
   void down(int i, float x, float y) { host().input.down(i, x, y); }

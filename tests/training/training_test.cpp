@@ -4,6 +4,7 @@
 #include "notation/training_check.h"
 #include "performance/player.h"
 #include "rhythm/rhythm_catalogue.h"
+#include "rhythm/rhythm_playback.h"
 #include "tests/performance/perf_fixture.h"
 
 namespace mk::test {

@@ -7,13 +7,13 @@
 #include <numbers>
 #include <vector>
 
+#include "core/key_pitch.h"
 #include "core/keyboard.h"
 #include "platform/audio/sampler_sound.h"
 #include "platform/runtime.h"
 #include "tests/support/app_fixture.h"
 #include "tests/tuning/system_definitions.h"
 #include "tuning/intonation_choice.h"
-#include "tuning/key_pitch.h"
 #include "tuning/tuning.h"
 #include "tuning/tuning_systems.h"
 
