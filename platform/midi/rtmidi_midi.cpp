@@ -38,7 +38,7 @@ struct RtMidiBackend::Input {
   int source = 0;
   std::string name;
   MidiStream stream;    // the receiving thread's only
-  bool closed = false;  // under mutex_: its `gone` was told, nothing more of it is
+  bool closed = false;  // under mutex_: going or gone, nothing more of it is taken
   std::unique_ptr<RtMidiIn> in;  // ALSA
   int jack_input = -1;           // JACK: the client's input
 };
