@@ -51,7 +51,15 @@ void update_o::destroy() {
   spback__ = kNoPicture;
 }
 
-void update_o::rebuild(std::string_view search) { gridd = refreshgrid(app, search); }
+void update_o::rebuild(std::string_view search) {
+  gridd = refreshgrid(app, search);
+  // What an empty list says: the online page before its first update, an
+  // online collection that has no songs, or a filter that lists none.
+  const int page = open_page(app);
+  empty_says_ = page == 1 && !app.storage().exists(list_file(1)) ? EmptyList::not_installed
+                : list_count(app, page) == 0                      ? EmptyList::no_songs
+                                                                  : EmptyList::none_listed;
+}
 
 void update_o::open_overlay(int mode) {
   pausescreen = mode;
@@ -110,9 +118,11 @@ void update_o::draw() {
                     "The library server cannot be reached; trying again",
                     lx, gridd.empty() ? ly : static_cast<float>(lay::kList.bottom()) - 14);
   } else if (gridd.empty()) {
-    if (open_page(app) == 1)
+    if (empty_says_ == EmptyList::not_installed)
       draw_state_line(app, "لا توجد أغاني بعد: زر التحديث ينزل مجموعة المكتبة",
                       "No songs yet: the update button downloads the library's collection", lx, ly);
+    else if (empty_says_ == EmptyList::no_songs && open_page(app) == 1)
+      draw_state_line(app, "لا توجد أغاني في مكتبة الإنترنت بعد", "The online library has no songs yet", lx, ly);
     else
       draw_state_line(app, "لا توجد أغنية في هذه القائمة", "No song in this list", lx, ly);
   }

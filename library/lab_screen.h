@@ -54,6 +54,8 @@ class update_o : public Button {
   Cancel* cancel();
 
   PictureId badge_ = kNoPicture;
+  enum class EmptyList { not_installed, no_songs, none_listed };
+  EmptyList empty_says_ = EmptyList::not_installed;  // what an empty grid says, found when it was built
 };
 
 class load_lab_music : public AppObject {

@@ -19,6 +19,7 @@ packages=(
   librtmidi-dev jackd2 libjack-jackd2-dev libsmf-dev
   emscripten googletest webp
   libcpp-httplib-dev libsqlite3-dev libpqxx-dev libssl-dev postgresql chromium wrk
+  libboost-dev zlib1g-dev haproxy nginx libmicrohttpd-dev
 )
 # Node.js drives chromium in the review page's test; a machine that has it
 # from elsewhere keeps its own.
