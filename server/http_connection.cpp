@@ -242,9 +242,13 @@ class Connection : public std::enable_shared_from_this<Connection> {
       }
     }
     reply_.result(static_cast<unsigned>(status));
-    reply_.set(http::field::content_type, res.content_type);
+    // A 304 or 204 carries no body, nor a length or type of one: a cache
+    // would take a length of 0 for the copy it keeps.
+    const bool bodiless = status == 304 || status == 204;
+    if (bodiless) data = {};
+    if (!bodiless) reply_.set(http::field::content_type, res.content_type);
     for (const auto& [k, v] : res.headers) reply_.set(k, v);
-    reply_.content_length(data.size());
+    if (!bodiless) reply_.content_length(data.size());
     reply_.body() = head ? http::span_body<const char>::value_type() : http::span_body<const char>::value_type(data.data(), data.size());
     reply_.keep_alive(keep_alive_);
     log(status, data.size());

@@ -1,5 +1,9 @@
 #include "server/web_files.h"
 
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
 #include <stdexcept>
 
 #include "platform/storage.h"
@@ -23,6 +27,42 @@ const char* content_type_of(const std::string& name) {
     if (name.size() >= e.size() && name.compare(name.size() - e.size(), e.size(), e) == 0) return type;
   }
   return "application/octet-stream";
+}
+
+bool accepts_encoding(std::string_view accept, std::string_view coding) {
+  auto trim = [](std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+  };
+  auto same = [](std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+             return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+  };
+  bool allowed = false, named = false;
+  while (!accept.empty()) {
+    const size_t comma = accept.find(',');
+    std::string_view item = accept.substr(0, comma);
+    accept = comma == std::string_view::npos ? std::string_view() : accept.substr(comma + 1);
+    const size_t semi = item.find(';');
+    const std::string_view name = trim(item.substr(0, semi));
+    bool refused = false;
+    if (semi != std::string_view::npos) {
+      std::string_view q = trim(item.substr(semi + 1));
+      if (q.size() >= 2 && (q[0] == 'q' || q[0] == 'Q') && q[1] == '=') {
+        q = trim(q.substr(2));
+        refused = !q.empty() && q.find_first_not_of("0.") == std::string_view::npos;
+      }
+    }
+    if (same(name, coding)) {
+      named = true;
+      allowed = !refused;
+    } else if (name == "*" && !named) {
+      allowed = !refused;
+    }
+  }
+  return allowed;
 }
 
 WebFiles::WebFiles(fs::path root) : root_(std::move(root)) {
@@ -62,12 +102,63 @@ bool WebFiles::handle(const HttpRequest& req, HttpResponse& res) const {
   }
   std::error_code ec;
   if (fs::is_directory(file, ec)) file /= "index.html";
-  auto bytes = mk::read_file(file, kMaxFileBytes);
+  const std::string name = file.filename().string();
+  const auto written = fs::last_write_time(file, ec);
+  if (ec || !fs::is_regular_file(file, ec)) {
+    res.text(404, "not found");
+    return true;
+  }
+  // The precompressed copy when the browser takes it and it is not older
+  // than the file.
+  static constexpr std::pair<const char*, const char*> kEncodings[] = {{"br", ".br"}, {"gzip", ".gz"}};
+  const std::string accept = req.header("accept-encoding");
+  fs::path sent = file;
+  const char* encoding = nullptr;
+  for (const auto& [coding, suffix] : kEncodings) {
+    fs::path packed = file;
+    packed += suffix;
+    std::error_code e;
+    if (accepts_encoding(accept, coding) && fs::is_regular_file(packed, e) && fs::last_write_time(packed, e) >= written &&
+        !e) {
+      sent = packed;
+      encoding = coding;
+      break;
+    }
+  }
+  const auto size = fs::file_size(sent, ec);
+  const auto stamp = fs::last_write_time(sent, ec);
+  if (ec) {
+    res.text(404, "not found");
+    return true;
+  }
+  char tag[96];
+  std::snprintf(tag, sizeof tag, "\"%llx-%llx%s%s\"", static_cast<unsigned long long>(size),
+                static_cast<unsigned long long>(stamp.time_since_epoch().count()), encoding ? "-" : "",
+                encoding ? encoding : "");
+  // The sounds change only with a new version of the app; the page's own
+  // files are asked again each time (the tag makes that a 304).
+  const bool sound = rel.rfind("sounds/", 0) == 0;
+  auto common = [&] {
+    res.set_header("Vary", "Accept-Encoding");
+    res.set_header("ETag", tag);
+    res.set_header("Cache-Control", sound ? "public, max-age=86400" : "no-cache");
+  };
+  if (req.header("if-none-match") == tag) {
+    res.text(304, "");
+    common();
+    return true;
+  }
+  auto bytes = mk::read_file(sent, kMaxFileBytes);
   if (!bytes) {
     res.text(404, "not found");
     return true;
   }
-  res.bytes(std::make_shared<const std::string>(std::move(*bytes)), content_type_of(file.filename().string()));
+  res.bytes(std::make_shared<const std::string>(std::move(*bytes)), content_type_of(name));
+  common();
+  if (encoding) {
+    res.set_header("Content-Encoding", encoding);
+    res.byte_ranges = false;  // a range of the encoded bytes means nothing to the page
+  }
   return true;
 }
 

@@ -1,6 +1,9 @@
 // The web app's files from the same host, at /web/ (the page then talks to
 // this server as its own origin): files of the web root only, by paths
-// without "..", hidden or temporary names.
+// without "..", hidden or temporary names. A file precompressed beside it
+// (FILE.br, FILE.gz, made by the web build) goes in its place to a browser
+// that accepts that encoding; every file carries a tag per version and
+// encoding, so that a browser's copy is answered 304.
 #pragma once
 
 #include <filesystem>
@@ -24,5 +27,9 @@ class WebFiles {
 
 // The content type of a file name's extension.
 const char* content_type_of(const std::string& name);
+
+// Whether an Accept-Encoding header allows `coding` (named, or "*", and not
+// with q=0).
+bool accepts_encoding(std::string_view accept, std::string_view coding);
 
 }  // namespace mk::server

@@ -4,8 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <thread>
+
+#include <unistd.h>
 
 #include "platform/storage.h"
 #include "tests/server/server_harness.h"
@@ -187,6 +192,77 @@ TEST_F(ServerHttp, RangesOfTheCollectionAreAnsweredOrTheWholeIsSent) {
     EXPECT_TRUE(r->body == c.body) << c.range << ": " << r->body.size() << " bytes";
     EXPECT_EQ(r->get_header_value("Content-Range"), c.content_range) << c.range;
   }
+}
+
+// The web app's files: the precompressed copy the browser takes, a tag that
+// answers a kept copy with 304, and how long each may be cached.
+TEST(ServerWebFiles, PrecompressedCopiesTagsAndCaching) {
+  namespace fs = std::filesystem;
+  struct Site {
+    fs::path dir = fs::temp_directory_path() / ("mk-web-root-" + std::to_string(::getpid()));
+    Site() { fs::create_directories(dir); }
+    ~Site() {
+      std::error_code ec;
+      fs::remove_all(dir, ec);
+    }
+    const fs::path& path() const { return dir; }
+  } site;
+  auto put = [&](const std::string& name, const std::string& text) {
+    fs::create_directories((site.path() / name).parent_path());
+    std::ofstream(site.path() / name, std::ios::binary) << text;
+  };
+  put("app.js", "plain");
+  put("app.js.gz", "gzipped");
+  put("app.js.br", "brotli");
+  put("old.js", "plain old");
+  put("old.js.br", "stale");
+  fs::last_write_time(site.path() / "old.js.br", fs::last_write_time(site.path() / "old.js") - std::chrono::hours(1));
+  put("sounds/Piano0.ogg", "ogg");
+  ServerProcess server{{"--web-root", site.path().string()}};
+  auto get = [&](const std::string& path, const std::string& headers) {
+    RawConnection c(server.port());
+    EXPECT_TRUE(c.send("GET " + path + " HTTP/1.1\r\nHost: x\r\n" + headers + "\r\n"));
+    return c.reply();
+  };
+  auto header = [](const std::string& reply, const std::string& name) {
+    std::string lower = reply;
+    for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    const size_t at = lower.find("\r\n" + name + ": ");
+    if (at == std::string::npos) return std::string();
+    const size_t from = at + name.size() + 4;
+    return reply.substr(from, reply.find("\r\n", from) - from);
+  };
+  auto body = [](const std::string& reply) { return reply.substr(reply.find("\r\n\r\n") + 4); };
+  struct Case {
+    const char* path;
+    const char* accept;
+    const char* body;
+    const char* encoding;
+  };
+  for (const Case& c : {Case{"/web/app.js", "gzip, br", "brotli", "br"}, Case{"/web/app.js", "gzip", "gzipped", "gzip"},
+                        Case{"/web/app.js", "br;q=0, gzip;q=0.5", "gzipped", "gzip"},
+                        Case{"/web/app.js", "*", "brotli", "br"}, Case{"/web/app.js", "", "plain", ""},
+                        Case{"/web/app.js", "identity", "plain", ""}, Case{"/web/old.js", "br", "plain old", ""}}) {
+    SCOPED_TRACE(std::string(c.path) + " with " + c.accept);
+    const std::string r = get(c.path, *c.accept ? std::string("Accept-Encoding: ") + c.accept + "\r\n" : "");
+    EXPECT_EQ(reply_status(r), 200);
+    EXPECT_EQ(body(r), c.body);
+    EXPECT_EQ(header(r, "content-encoding"), c.encoding);
+    EXPECT_EQ(header(r, "vary"), "Accept-Encoding");
+    EXPECT_EQ(header(r, "cache-control"), "no-cache");
+    EXPECT_EQ(header(r, "content-type"), "text/javascript; charset=utf-8");
+    // The browser's copy of this version in this encoding is still good.
+    const std::string tag = header(r, "etag");
+    ASSERT_FALSE(tag.empty());
+    const std::string again =
+        get(c.path, (*c.accept ? std::string("Accept-Encoding: ") + c.accept + "\r\n" : "") + "If-None-Match: " + tag + "\r\n");
+    EXPECT_EQ(reply_status(again), 304);
+    EXPECT_EQ(body(again), "");
+    EXPECT_EQ(header(again, "content-length"), "");
+  }
+  EXPECT_NE(header(get("/web/app.js", "Accept-Encoding: br\r\n"), "etag"), header(get("/web/app.js", ""), "etag"));
+  EXPECT_EQ(header(get("/web/sounds/Piano0.ogg", "Accept-Encoding: br\r\n"), "cache-control"), "public, max-age=86400");
+  EXPECT_EQ(reply_status(get("/web/app.js.br/..", "")), 404);
 }
 
 }  // namespace
