@@ -20,8 +20,9 @@
 // window of the same renderer. SDL_AUDIODRIVER chooses the device (dummy
 // when unset, so that the run does not depend on a sound card).
 //
-//   tests/sdl/with_display.sh ./idle_bench [seconds [software|opengl|chosen|sound]]
+//   tests/sdl/with_display.sh ./idle_bench [seconds [software|opengl|chosen|sound|bare|app]]
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -114,11 +115,70 @@ bool measure(Renderer renderer, bool whole, int seconds, Row& row) {
 
 constexpr int kBuffer = 128;  // the desktop's audio buffer
 
+// CPU time and times scheduled of each thread of this process, from the
+// kernel's per-thread counters (nanoseconds, not the 10 ms ticks of
+// getrusage): where the idle cost sits, and how often each thread wakes.
+struct ThreadUse {
+  double main_ns = 0, audio_ns = 0, other_ns = 0;
+  double main_runs = 0, audio_runs = 0, other_runs = 0;
+};
+
+ThreadUse thread_use() {
+  ThreadUse u;
+  const std::string self = std::to_string(getpid());
+  std::error_code ec;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
+    const std::string tid = task.path().filename().string();
+    std::FILE* f = std::fopen((task.path() / "schedstat").c_str(), "r");
+    if (!f) continue;
+    unsigned long long run = 0, wait = 0, slices = 0;
+    const bool ok = std::fscanf(f, "%llu %llu %llu", &run, &wait, &slices) == 3;
+    std::fclose(f);
+    if (!ok) continue;
+    char comm[64] = "";
+    if (std::FILE* c = std::fopen((task.path() / "comm").c_str(), "r")) {
+      if (!std::fgets(comm, sizeof comm, c)) comm[0] = 0;
+      std::fclose(c);
+    }
+    double& ns = tid == self ? u.main_ns : std::strncmp(comm, "SDLAudio", 8) == 0 ? u.audio_ns : u.other_ns;
+    double& runs = tid == self ? u.main_runs
+                   : std::strncmp(comm, "SDLAudio", 8) == 0 ? u.audio_runs
+                                                              : u.other_runs;
+    ns += static_cast<double>(run);
+    runs += static_cast<double>(slices);
+  }
+  return u;
+}
+
 struct SoundRow {
   std::string what, renderer, driver;
   int buffer = 0;
   double idle_pct = 0;
+  // Share of a core and times scheduled a second, by thread.
+  double main_pct = 0, audio_pct = 0, other_pct = 0;
+  double main_wakes = 0, audio_wakes = 0, other_wakes = 0;
 };
+
+// Measures `seconds` of `wait` into the row. Never inlined, so that a
+// profiler counts only the idle time, e.g. valgrind --tool=callgrind
+// --collect-atstart=no --toggle-collect='*measure_idle*' ./idle_bench 20 app
+template <typename Wait>
+[[gnu::noinline]] void measure_idle(int seconds, SoundRow& row, Wait wait) {
+  const ThreadUse t0 = thread_use();
+  const double cpu0 = cpu_seconds();
+  const auto start = std::chrono::steady_clock::now();
+  wait();
+  const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const ThreadUse t1 = thread_use();
+  row.idle_pct = (cpu_seconds() - cpu0) / s * 100;
+  row.main_pct = (t1.main_ns - t0.main_ns) / s / 1e7;
+  row.audio_pct = (t1.audio_ns - t0.audio_ns) / s / 1e7;
+  row.other_pct = (t1.other_ns - t0.other_ns) / s / 1e7;
+  row.main_wakes = (t1.main_runs - t0.main_runs) / s;
+  row.audio_wakes = (t1.audio_runs - t0.audio_runs) / s;
+  row.other_wakes = (t1.other_runs - t0.other_runs) / s;
+  (void)seconds;
+}
 
 void silence(void*, Uint8* stream, int len) { std::memset(stream, 0, static_cast<size_t>(len)); }
 
@@ -146,11 +206,11 @@ bool bare_program(int seconds, SoundRow& row) {
     row.renderer = "software";
     row.driver = SDL_GetCurrentAudioDriver();
     row.buffer = have.samples;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    const double cpu0 = cpu_seconds();
-    SDL_Event e;
-    while (std::chrono::steady_clock::now() < end) SDL_WaitEventTimeout(&e, 100);
-    row.idle_pct = (cpu_seconds() - cpu0) / seconds * 100;
+    measure_idle(seconds, row, [&] {
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+      SDL_Event e;
+      while (std::chrono::steady_clock::now() < end) SDL_WaitEventTimeout(&e, 100);
+    });
     SDL_CloseAudioDevice(dev);
   }
   if (r) SDL_DestroyRenderer(r);
@@ -177,9 +237,7 @@ bool app_with_sound(int seconds, SoundRow& row) {
     row.renderer = w.host->window().renderer_name();
     row.driver = SDL_GetCurrentAudioDriver();
     row.buffer = out.buffer_frames();
-    const double cpu0 = cpu_seconds();
-    w.host->run(seconds * w.host->runtime().frame_rate(), true);
-    row.idle_pct = (cpu_seconds() - cpu0) / seconds * 100;
+    measure_idle(seconds, row, [&] { w.host->run(seconds * w.host->runtime().frame_rate(), true); });
   }
   out.close();
   return true;
@@ -209,18 +267,23 @@ int main(int argc, char** argv) {
     std::printf("  %-18s %-18s %8.1f%% %8.3f ms %7lld/%-6lld %9.3f ms %7.3f ms\n", r.renderer.c_str(),
                 r.whole ? "every frame whole" : "changes only", r.idle_pct, r.idle_frame_ms,
                 r.presented, r.frames, r.change_median, r.change_p99);
-  if (!only.empty() && only != "sound") return 0;
-  // Side by side, twice each, alternating.
+  const bool sound = only.empty() || only == "sound";
+  if (!sound && only != "bare" && only != "app") return 0;
+  // Side by side, twice each, alternating ("bare" or "app": that side once,
+  // for a profiler).
   std::vector<SoundRow> sound_rows;
-  for (int round = 0; round < 2; ++round) {
+  for (int round = 0; round < (sound ? 2 : 1); ++round) {
     SoundRow bare, app;
-    if (bare_program(seconds, bare)) sound_rows.push_back(bare);
-    if (app_with_sound(seconds, app)) sound_rows.push_back(app);
+    if (only != "app" && bare_program(seconds, bare)) sound_rows.push_back(bare);
+    if (only != "bare" && app_with_sound(seconds, app)) sound_rows.push_back(app);
   }
   std::printf("\nIdle with sound over %d s each, 48000 Hz float stereo, the same device:\n", seconds);
-  std::printf("  %-22s %-10s %-8s %7s %9s\n", "program", "renderer", "driver", "buffer", "idle CPU");
+  std::printf("(by thread: share of a core, and times it ran a second)\n");
+  std::printf("  %-22s %-10s %-8s %7s %9s %16s %16s %16s\n", "program", "renderer", "driver", "buffer",
+              "idle CPU", "main thread", "audio thread", "other threads");
   for (const SoundRow& r : sound_rows)
-    std::printf("  %-22s %-10s %-8s %7d %8.2f%%\n", r.what.c_str(), r.renderer.c_str(), r.driver.c_str(),
-                r.buffer, r.idle_pct);
+    std::printf("  %-22s %-10s %-8s %7d %8.2f%% %7.2f%% %6.0f/s %7.2f%% %6.0f/s %7.2f%% %6.0f/s\n",
+                r.what.c_str(), r.renderer.c_str(), r.driver.c_str(), r.buffer, r.idle_pct, r.main_pct,
+                r.main_wakes, r.audio_pct, r.audio_wakes, r.other_pct, r.other_wakes);
   return 0;
 }
