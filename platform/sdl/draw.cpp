@@ -87,7 +87,7 @@ void SdlDraw::start_list() {
 // While the calls are those of the frame on screen, one for one, they are
 // only counted (a frame at rest copies nothing); the first call that
 // differs gives the list the calls matched so far and is kept after them.
-void SdlDraw::record(DrawOp op, std::string_view text) {
+void SdlDraw::record(const DrawOp& op, std::string_view text) {
   if (!list_.background_set) {
     record_background_only();
     if (!same_background(list_, shown_)) match_ended();
@@ -99,8 +99,8 @@ void SdlDraw::record(DrawOp op, std::string_view text) {
     }
     match_ended();
   }
-  if (op.kind == DrawOp::text) op.utf8 = text;
-  list_.ops.push_back(std::move(op));
+  list_.ops.push_back(op);
+  if (op.kind == DrawOp::text) list_.ops.back().utf8 = text;
 }
 
 void SdlDraw::match_ended() {
@@ -213,7 +213,7 @@ void SdlDraw::picture(PictureId id, float x, float y, const PictureStyle& style)
   op.x = x;
   op.y = y;
   op.picture_style = style;
-  record(std::move(op));
+  record(op);
 }
 
 void SdlDraw::text(std::string_view utf8, float x, float y, const TextStyle& style) {
@@ -223,7 +223,7 @@ void SdlDraw::text(std::string_view utf8, float x, float y, const TextStyle& sty
   op.x = x;
   op.y = y;
   op.text_style = style;
-  record(std::move(op), utf8);
+  record(op, utf8);
 }
 
 void SdlDraw::fill_rect(const Rect& r, Color color) {
@@ -232,7 +232,7 @@ void SdlDraw::fill_rect(const Rect& r, Color color) {
   op.kind = DrawOp::rect;
   op.area = r;
   op.color = color;
-  record(std::move(op));
+  record(op);
 }
 
 void SdlDraw::fill_circle(float cx, float cy, float radius, Color color) {
@@ -243,7 +243,7 @@ void SdlDraw::fill_circle(float cx, float cy, float radius, Color color) {
   op.y = cy;
   op.radius = radius;
   op.color = color;
-  record(std::move(op));
+  record(op);
 }
 
 void SdlDraw::draw_picture(PictureId id, float x, float y, const PictureStyle& style, SDL_Rect* bounds) {
@@ -406,7 +406,7 @@ void SdlDraw::set_clip(const Rect* r) {
   DrawOp op;
   op.kind = r ? DrawOp::clip : DrawOp::no_clip;
   if (r) op.area = *r;
-  record(std::move(op));
+  record(op);
 }
 
 void SdlDraw::apply_clip(const Rect& r) {

@@ -104,7 +104,7 @@ class SdlDraw : public Draw {
   void draw_circle(float cx, float cy, float radius, Color color, SDL_Rect* bounds);
   void apply_clip(const Rect& r);
   // Takes a call into the frame's list; `text` is a text call's text.
-  void record(DrawOp op, std::string_view text = {});
+  void record(const DrawOp& op, std::string_view text = {});
   void match_ended();
   void start_list();
   void record_background_only();
