@@ -89,6 +89,10 @@ bool measure(Renderer renderer, bool whole, int seconds, Row& row) {
   auto& host = w.host;
   host->draw.set_always_draw(whole);
   w.open_main(120);  // past the screen's fade-in
+  // The stand-in plays a one-shot until it is stopped (a real engine ends
+  // it with its sample): the start-up's jingle stops, so that the screen
+  // comes to rest as with sound.
+  sound.stop_all();
   row.renderer = host->window().renderer_name();
   if (renderer == Renderer::chosen) row.renderer = "chosen: " + row.renderer;
   row.whole = whole;
@@ -460,6 +464,17 @@ int main(int argc, char** argv) {
     if (r.what == "bare SDL program") bare = &r;
     else if (bare && bare->idle_pct > 0) std::printf("   %.2fx the bare program", r.idle_pct / bare->idle_pct);
     std::printf("\n");
+  }
+  // Over every round: each side's CPU time against the bare program's.
+  double total_bare = 0;
+  for (const SoundRow& r : sound_rows)
+    if (r.what == "bare SDL program") total_bare += r.idle_pct;
+  for (const char* side : {"the app, main screen", "the app's program"}) {
+    double total = 0;
+    for (const SoundRow& r : sound_rows)
+      if (r.what == side) total += r.idle_pct;
+    if (total > 0 && total_bare > 0)
+      std::printf("  over all rounds, %s: %.2fx the bare program\n", side, total / total_bare);
   }
   return 0;
 }

@@ -21,13 +21,14 @@ class SdlClock : public Clock {
     return std::floor(std::chrono::duration<double, std::milli>(d).count());
   }
   DateTime date() const override {
+    reads_.fetch_add(1, std::memory_order_relaxed);
     std::time_t t = std::time(nullptr);
     std::tm tm{};
     localtime_r(&t, &tm);
     return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
   }
 
-  // How often now_ms() was read so far (any thread).
+  // How often the time or the date was read so far (any thread).
   unsigned long reads() const { return reads_.load(std::memory_order_relaxed); }
 
  private:

@@ -16,10 +16,12 @@
 // pending). After kQuietFrames quiet frames in a row, the frames of the
 // next kRestFrames - 1 periods run at once, one after another, as long as
 // each stays quiet and no event is queued, and the loop sleeps through
-// their periods. Timers and every frame-counted rule see the same frames;
-// an event ends the sleep at the next frame boundary, as in any wait, and
-// is taken when it arrives. Input that does not come as an SDL event must
-// call wake() (MIDI does), or it waits for the end of the sleep.
+// their periods (a fifth of a second). Timers and every frame-counted rule
+// see the same frames, a timer that runs out in such a stretch up to that
+// much early; an event ends the sleep at the next frame boundary, as in
+// any wait, and is taken when it arrives, so a press plays as soon as
+// ever. Input that does not come as an SDL event must call wake() (MIDI
+// does), or it waits for the end of the sleep.
 #pragma once
 
 #include <atomic>
@@ -126,7 +128,7 @@ class SdlHost {
   long long skipped() const { return skipped_; }
 
   static constexpr int kQuietFrames = 30;
-  static constexpr int kRestFrames = 6;
+  static constexpr int kRestFrames = 12;
   // Whether the last kQuietFrames frames were quiet (see the head).
   bool at_rest() const { return quiet_frames_ >= kQuietFrames; }
   // Frames run ahead of their period at rest so far.
