@@ -2,6 +2,7 @@
 // it runs on. No global state: a test builds as many apps as it wants.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -49,6 +50,12 @@ class App : public AppState {
   class ExportService* exporter = nullptr;
   // What the base tells the areas above it (set by the constructor).
   std::unique_ptr<AppHooks> hooks;
+  // The pitch the screen's pitch-bend control gives the latest note when its
+  // key's pitch is `base`: the octave, vibrato and bend as the control holds
+  // them. Empty on a screen without the control, where a note sounds at its
+  // key's pitch. A note started on arrival takes it at once, as the frame
+  // step would give it.
+  std::function<double(double base)> bend_pitch;
 
   Sound& sound() { return pf.sound; }
   Storage& storage() { return pf.storage; }

@@ -107,6 +107,9 @@ struct AppState {
   // Songs.
   std::string Name;
   std::string select = "none";
+  // The storage path of the song file last opened or saved (a local song or
+  // a library song); "" for none. The song list's Export writes this song.
+  std::string open_song;
   Handle savemusic = kNoHandle;
   std::string dateforshare;
   int maxRecKey = 500;

@@ -12,6 +12,7 @@ struct ExportResult {
   bool done = false;  // a job finished since the last look
   bool ok = false;
   std::string wav, midi;  // when ok: the files written
+  std::string musicxml;   // when ok: the sheet music written, if any
   std::string error;  // when not ok: the reason
 };
 
@@ -19,7 +20,7 @@ class ExportService {
  public:
   virtual ~ExportService() = default;
   // Starts exporting the song file at `song` (a real path) into the user's
-  // music folder, as both a WAV and a MIDI file. False when a job is
+  // music folder, as a WAV, a MIDI and a MusicXML file. False when a job is
   // already running.
   virtual bool start(const std::string& song, const std::string& name) = 0;
   virtual bool busy() const = 0;

@@ -12,6 +12,8 @@ int pitch_class_of(std::string_view name) {
   return -1;
 }
 
+bool is_black_class(int c) { return c == 1 || c == 3 || c == 6 || c == 8 || c == 10; }
+
 bool Intonation::is_default() const {
   if (reference != kDefaultReference) return false;
   for (int c = 0; c < kPitchClasses; ++c)

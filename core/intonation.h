@@ -21,7 +21,8 @@ inline constexpr double kDefaultReference = 440;  // A4 in Hz
 // Reference pitches allowed: a semitone either side of 440 Hz (415 is the
 // usual low baroque pitch, 466 the high one).
 inline constexpr double kMinReference = 415, kMaxReference = 466;
-// A per-class setting by hand, in cents (whole cents are the step).
+// A per-class setting by hand, in cents; the step buttons move by one cent
+// and keep any fraction.
 inline constexpr double kMinCents = -100, kMaxCents = 100;
 inline constexpr const char* kDefaultSystem = "24-EDO";
 
@@ -30,6 +31,15 @@ inline constexpr std::array<const char*, kPitchClasses> kClassNames = {"C",  "C#
                                                                        "F#", "G",  "G#", "A",  "Bb", "B"};
 // The class of a name ("C" .. "B", also "Db", "D#", "Gb", "Ab", "A#"); -1 for none.
 int pitch_class_of(std::string_view name);
+
+// How the lowered form of a black key is spelled: the half-flat of the flat
+// above it (Db, Eb, Gb, Ab, Bb) or of the sharp below it (C#, D#, F#, G#,
+// A#). In a Pythagorean or 53-comma tuning the two lie a comma apart; the
+// lowered form of a white key has one spelling.
+enum class Spelling : unsigned char { flat, sharp };
+using ClassSpelling = std::array<Spelling, kPitchClasses>;
+// Whether class c is a black key (C#, Eb, F#, G#, Bb).
+bool is_black_class(int c);
 
 struct Intonation {
   // The system's name: a built-in system, a Scala file of the tunings folder,
@@ -41,10 +51,13 @@ struct Intonation {
   // The maqam family whose lowered forms a built-in system gives ("" for the
   // toggles): the family of the maqam applied last.
   std::string family;
+  // The spelling of each class's lowered form: that of the maqam applied
+  // last, else flat. A built-in system gives each spelling its own value.
+  ClassSpelling spelling{};
   double reference = kDefaultReference;
   // Cents of each natural from its 12-EDO pitch.
   std::array<double, kPitchClasses> natural{};
-  // Cents of each lowered form from its natural.
+  // Cents of each lowered form from its natural, in the spelling in use.
   std::array<double, kPitchClasses> lowered{kDefaultLowered, kDefaultLowered, kDefaultLowered, kDefaultLowered,
                                             kDefaultLowered, kDefaultLowered, kDefaultLowered, kDefaultLowered,
                                             kDefaultLowered, kDefaultLowered, kDefaultLowered, kDefaultLowered};

@@ -32,13 +32,10 @@ float key_marker_y(int key) { return is_black_key(key) ? 505 : 667; }
 
 namespace {
 
-// The sounds of a note-on: stop key k's sound, set its gain, start it, in
-// the main voice and, when the dual voice is on, the second voice.
-void start_note_sounds(App& app, int k, double gain) {
+// The sounds of a note-on: stop key k's sound, set its gain, start it at
+// `pitch`, in the main voice and, when the dual voice is on, the second voice.
+void start_note_sounds(App& app, int k, double gain, double pitch) {
   Sound& snd = app.sound();
-  // Each voice starts at its key's tuning, not at a pitch the bend control
-  // or a new voice table left on the sound.
-  const double pitch = key_pitch(app, k);
   SoundId main = app.InstroName[k];
   snd.stop(main);
   snd.set_gain(main, app.S_vol * gain, 0);
@@ -72,7 +69,10 @@ void mark_note_on(App& app, int k, double gain) {
 }  // namespace
 
 void note_on(App& app, int k, double gain) {
-  start_note_sounds(app, k, gain);
+  // Each voice starts at its key's tuning, not at a pitch the bend control
+  // or a new voice table left on the sound; the control moves it on in its
+  // step of the same frame.
+  start_note_sounds(app, k, gain, key_pitch(app, k));
   mark_note_on(app, k, gain);
 }
 
@@ -164,7 +164,10 @@ void Keis_Control::press_now(int k, float velocity) {
   // The next step would not mark the key: the training decides on it, or
   // the screen is about to change.
   if (app.hooks->training_decides_keys(app) || runtime().next_screen() != runtime().screen()) return;
-  start_note_sounds(app, k, velocity);
+  // Between frames no step follows at once: the note starts at the pitch the
+  // bend control's step would give it (octave, vibrato, bend).
+  const double pitch = key_pitch(app, k);
+  start_note_sounds(app, k, velocity, app.bend_pitch ? app.bend_pitch(pitch) : pitch);
   early_[k] = true;
 }
 

@@ -1,6 +1,7 @@
 #include "export/offline_song.h"
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <system_error>
 
@@ -74,6 +75,9 @@ bool OfflineSong::open(const fs::path& song, std::string& error) {
     error = "cannot copy " + song.string() + " for the export";
     return false;
   }
+  // The song's list name: the title of a song of the older layout, which
+  // stores none of its own.
+  app_->select = song.stem().string();
   // Start-up's instrument, so that a song without one plays the Piano.
   app_->snd = "Piano";
   give_intrument(*app_);
@@ -83,6 +87,17 @@ bool OfflineSong::open(const fs::path& song, std::string& error) {
     current = f.has_section("Piano_2.0");
   }
   if (current) {
+    // The reader keeps the length it had for a value that is no number
+    // ("inf", "nan", 1e999); the export says so instead of guessing.
+    std::string length;
+    {
+      IniFile f(app_->storage(), kSongCopy);
+      length = f.read_string("Prefs", "Music Time", "");
+    }
+    if (!length.empty() && !parse_number(length)) {
+      error = song.string() + ": its length \"Music Time=" + length + "\" is not a number of seconds";
+      return false;
+    }
     LoadNew1(*app_, kSongCopy);
   } else {
     load_legacy(*app_, kSongCopy);
@@ -94,7 +109,18 @@ bool OfflineSong::open(const fs::path& song, std::string& error) {
     error = song.string() + " holds no notes";
     return false;
   }
+  end_ms_ = sounds_to_the_end() ? length_ms() : std::max(0.0, events_.back().time_ms);
   return true;
+}
+
+bool OfflineSong::sounds_to_the_end() const {
+  const App& a = *app_;
+  if (a.ekaaa != -1 && a.stekaaa > 0 && a.stekaaa <= length_ms()) return true;
+  const bool loops = a.ToneRepeat == 1 || (!a.nagmteen.empty() && a.ToneRepeat_ == 1);
+  if (!loops) return false;
+  for (const SongNote& n : notes())
+    if (!n.released) return true;
+  return false;
 }
 
 double OfflineSong::length_ms() const { return std::max(0.0, app_->music_time * 1000); }
@@ -109,7 +135,7 @@ std::vector<SongNote> OfflineSong::notes() const {
       SongNote n;
       n.key = e.key;
       n.start_ms = e.time_ms;
-      n.end_ms = length_ms();
+      n.end_ms = std::min(length_ms(), kMaxExportMs);
       n.released = false;
       out.push_back(n);
       o = static_cast<int>(out.size()) - 1;

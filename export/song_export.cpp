@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "export/midi_export.h"
+#include "export/musicxml_export.h"
 
 namespace mk {
 
@@ -15,6 +16,7 @@ ExportFormat export_format(const fs::path& out) {
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
   if (ext == ".wav") return ExportFormat::wav;
   if (ext == ".mid" || ext == ".midi") return ExportFormat::midi;
+  if (ext == ".musicxml" || ext == ".xml") return ExportFormat::musicxml;
   return ExportFormat::none;
 }
 
@@ -28,10 +30,15 @@ bool export_song(const fs::path& song, const fs::path& out, const ExportSettings
       if (ok && progress) progress(1.0);
       return ok;
     }
+    case ExportFormat::musicxml: {
+      bool ok = export_musicxml(song, out, settings.wav.app_files, error);
+      if (ok && progress) progress(1.0);
+      return ok;
+    }
     case ExportFormat::none:
       break;
   }
-  error = "the export file must end in .wav, .mid or .midi: " + out.string();
+  error = "the export file must end in .wav, .mid or .midi (or .musicxml for sheet music): " + out.string();
   return false;
 }
 
@@ -55,6 +62,7 @@ bool BackgroundExport::start(const std::string& song, const std::string& name) {
     std::error_code ec;
     fs::create_directories(folder_, ec);
     const fs::path wav = folder_ / (name + ".wav"), mid = folder_ / (name + ".mid");
+    const fs::path xml = folder_ / (name + ".musicxml");
     std::string error;
     if (ec) {
       result.error = "cannot make the folder " + folder_.string();
@@ -62,10 +70,13 @@ bool BackgroundExport::start(const std::string& song, const std::string& name) {
       result.error = error;
     } else if (!export_song(song, wav, settings_, error, [this](double p) { progress_ = p; })) {
       result.error = error;
+    } else if (!export_song(song, xml, settings_, error)) {
+      result.error = error;
     } else {
       result.ok = true;
       result.wav = wav.string();
       result.midi = mid.string();
+      result.musicxml = xml.string();
     }
     {
       std::lock_guard<std::mutex> lock(mutex_);

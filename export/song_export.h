@@ -20,7 +20,7 @@ struct ExportSettings {
   int base_note = 48;  // the MIDI note of key C1
 };
 
-enum class ExportFormat { none, wav, midi };
+enum class ExportFormat { none, wav, midi, musicxml };
 ExportFormat export_format(const std::filesystem::path& out);
 
 // Exports `song` into `out`; false with a message in `error`.
@@ -28,8 +28,8 @@ bool export_song(const std::filesystem::path& song, const std::filesystem::path&
                  const ExportSettings& settings, std::string& error,
                  const std::function<void(double)>& progress = {});
 
-// The export job of the desktop app: WAV and MIDI into `folder`, on a thread
-// of its own.
+// The export job of the desktop app: WAV, MIDI and MusicXML into `folder`,
+// on a thread of its own.
 class BackgroundExport : public ExportService {
  public:
   BackgroundExport(ExportSettings settings, std::filesystem::path folder);

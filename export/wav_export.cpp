@@ -1,18 +1,18 @@
 #include "export/wav_export.h"
 
-#include <sndfile.h>
-
 #include <algorithm>
 #include <cmath>
-#include <random>
+#include <cstdio>
 
+#include "audio/sample_locator.h"
+#include "audio/sampler_sound.h"
 #include "core/key_pitch.h"
 #include "core/keyboard.h"
+#include "export/export_file.h"
 #include "export/offline_song.h"
+#include "export/wav_file.h"
 #include "instruments/modifiers.h"
 #include "performance/player.h"
-#include "platform/audio/sample_locator.h"
-#include "platform/audio/sampler_sound.h"
 #include "rhythm/rhythm_catalogue.h"
 #include "rhythm/rhythm_playback.h"
 
@@ -28,6 +28,9 @@ constexpr float kSilence = 1e-5f;
 // The release button turns a song's release time of 1 into 1500 when the
 // main screen opens, where the song plays.
 constexpr double kUnsetRelease = 1, kMainScreenRelease = 1500;
+// A WAV header with its extensible format chunk, with room to spare.
+constexpr std::uintmax_t kWavHeaderBytes = 4096;
+constexpr std::uintmax_t kBytesPerFrame = 2 * sizeof(float);
 
 // The offline clock: the samples mixed so far.
 class SampleClock : public Clock {
@@ -41,32 +44,12 @@ class SampleClock : public Clock {
   int rate_;
 };
 
-class WavWriter {
- public:
-  WavWriter(const fs::path& path, int rate) {
-    SF_INFO info{};
-    info.samplerate = rate;
-    info.channels = 2;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    file_ = sf_open(path.string().c_str(), SFM_WRITE, &info);
-  }
-  ~WavWriter() { close(); }
-  bool ok() const { return file_ != nullptr && !failed_; }
-  void write(const float* stereo, int frames) {
-    if (!file_ || failed_) return;
-    if (sf_writef_float(file_, stereo, frames) != frames) failed_ = true;
-  }
-  bool close() {
-    if (!file_) return false;
-    bool good = sf_close(file_) == 0 && !failed_;
-    file_ = nullptr;
-    return good;
-  }
-
- private:
-  SNDFILE* file_ = nullptr;
-  bool failed_ = false;
-};
+std::string duration_text(double ms) {
+  const long s = static_cast<long>(std::min(ms / 1000, 1e12));
+  char text[64];
+  std::snprintf(text, sizeof text, "%ld:%02ld:%02ld", s / 3600, s / 60 % 60, s % 60);
+  return text;
+}
 
 }  // namespace
 
@@ -75,10 +58,16 @@ bool export_wav(const fs::path& song, const fs::path& out, const WavExportSettin
   const int rate = std::max(8000, settings.rate);
   SamplerSettings ss;
   ss.rate = rate;
+  ss.master = settings.master;
   SamplerSound sampler(ss, SampleLocator(settings.sound_folders).source());
   SampleClock clock(rate);
   OfflineSong s(settings.app_files, &sampler, &clock);
   if (!s.open(song, error)) return false;
+  if (s.end_ms() > kMaxExportMs) {
+    error = song.string() + " lasts " + duration_text(s.end_ms()) + ": an export is at most " +
+            duration_text(kMaxExportMs) + " long";
+    return false;
+  }
   App& app = s.app();
   if (app.sadaa == kUnsetRelease) app.sadaa = kMainScreenRelease;
   // Every sound the song plays is asked for by now (the rhythm's too); wait
@@ -89,23 +78,41 @@ bool export_wav(const fs::path& song, const fs::path& out, const WavExportSettin
     return false;
   }
 
-  fs::path temp = out;
-  temp += ".part" + std::to_string(std::random_device{}());
-  WavWriter wav(temp, rate);
+  auto frame_of = [&](double ms) { return static_cast<int64_t>(std::llround(ms * rate / 1000.0)); };
+  const int64_t end_frame = frame_of(s.end_ms());
+  const int64_t total = end_frame + frame_of(kMaxTailMs);
+  const fs::path folder = out.has_parent_path() ? out.parent_path() : fs::path(".");
+  remove_dead_exports(folder);
+  if (!room_for(out, kWavHeaderBytes + static_cast<std::uintmax_t>(total) * kBytesPerFrame, error))
+    return false;
+  ExportFile file(out);
+  if (!file.ok()) {
+    error = "cannot write " + out.string();
+    return false;
+  }
+  WavFileWriter wav(file.fd(), rate);
   if (!wav.ok()) {
     error = "cannot write " + out.string();
     return false;
   }
+
   std::vector<float> buffer(2 * static_cast<size_t>(kChunkFrames));
-  auto frame_of = [&](double ms) { return static_cast<int64_t>(std::llround(ms * rate / 1000.0)); };
-  const int64_t end_frame = frame_of(s.length_ms());
-  const int64_t total = end_frame + frame_of(kMaxTailMs);
   double told = -1;
+  // The output comes the limiter's look-ahead late: its first frames are
+  // dropped and as many are mixed after the end, so that every note starts
+  // at its time in the file.
+  const int late = sampler.latency_frames();
+  int64_t written = -late;
+  auto mix_frames = [&](int n) {
+    sampler.mix(buffer.data(), n);
+    const int skip = static_cast<int>(std::clamp<int64_t>(-written, 0, n));
+    wav.write(buffer.data() + 2 * skip, n - skip);
+    written += n;
+  };
   auto mix_to = [&](int64_t frame) {
     while (clock.frames < frame) {
       int n = static_cast<int>(std::min<int64_t>(kChunkFrames, frame - clock.frames));
-      sampler.mix(buffer.data(), n);
-      wav.write(buffer.data(), n);
+      mix_frames(n);
       clock.frames += n;
       double p = std::min(1.0, static_cast<double>(clock.frames) / static_cast<double>(std::max<int64_t>(1, end_frame)));
       if (progress && p - told >= 0.01) {
@@ -148,23 +155,16 @@ bool export_wav(const fs::path& song, const fs::path& out, const WavExportSettin
   stop_rhythm_sound(app);
   sampler.update();
   // The ring-out, until every voice has ended or the sound is below
-  // hearing (a looping voice faded to 0 plays on, silent).
-  while (clock.frames < total && sampler.active_voices() > 0) {
+  // hearing (a looping voice faded to 0 plays on, silent). A note started
+  // at the very end is mixed at least once.
+  for (float peak = 1; clock.frames < total && peak >= kSilence;) {
     mix_to(std::min(total, clock.frames + kChunkFrames));
-    float peak = 0;
+    if (sampler.active_voices() == 0) break;
+    peak = 0;
     for (float x : buffer) peak = std::max(peak, std::abs(x));
-    if (peak < kSilence) break;
   }
-  if (!wav.close()) {
-    std::error_code ec;
-    fs::remove(temp, ec);
-    error = "cannot write " + out.string();
-    return false;
-  }
-  std::error_code ec;
-  fs::rename(temp, out, ec);
-  if (ec) {
-    fs::remove(temp, ec);
+  if (late > 0) mix_frames(late);
+  if (!wav.finish(db_to_gain(settings.master.ceiling_dbtp)) || !file.commit()) {
     error = "cannot write " + out.string();
     return false;
   }

@@ -6,7 +6,7 @@
 #include <random>
 
 #include "fuzz/fuzz_app.h"
-#include "platform/audio/sample_file.h"
+#include "audio/sample_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const std::filesystem::path file = mk::fuzz::scratch_folder() / "in.wav";
@@ -18,5 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string error;
   // A short cap keeps each run quick; the checks are the same.
   mk::load_sample_file(file.string(), 48000, &s, &error, 2.0);
+  // As the engine reads it: at the file's own width.
+  mk::load_sample_file(file.string(), 48000, &s, &error, 2.0, mk::SampleWidth::source);
   return 0;
 }

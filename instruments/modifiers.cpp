@@ -167,7 +167,10 @@ void pitchband_o::create() {
   if (draw_track_) track_ = app.draw().sprite("pitchband_track");
   y_ = r_;
   touch_ = -1;
+  app.bend_pitch = [this](double base) { return note_pitch(app, base, y_ - r_); };
 }
+
+void pitchband_o::destroy() { app.bend_pitch = nullptr; }
 
 void pitchband_o::step() {
   const TouchSnapshot& touches = app.rt.touches();

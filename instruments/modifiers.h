@@ -104,6 +104,7 @@ class pitchband_o : public AppObject {
   void create() override;
   void step() override;
   void draw() override;
+  void destroy() override;
 
   double y() const { return y_; }
   int holder() const { return touch_; }

@@ -1,9 +1,33 @@
 #include "instruments/voices.h"
 
+#include <algorithm>
+
 #include "core/key_pitch.h"
 #include "core/keyboard.h"
 
 namespace mk {
+
+namespace {
+
+// The sounds that neither voice uses now (the second voice's table counts
+// while the dual voice is on) may give their samples back: the engine keeps
+// them while they ring. The voices' own are kept, and load again if they
+// were given back.
+void keep_voice_sounds(App& app, const KeySounds& old_main, const KeySounds& old_second) {
+  const bool dual = !app.nagmteen.empty();
+  auto in = [](const KeySounds& t, SoundId id) { return std::find(t.begin(), t.end(), id) != t.end(); };
+  auto used = [&](SoundId id) { return in(app.InstroName, id) || (dual && in(app.InstroName_, id)); };
+  Sound& snd = app.sound();
+  const KeySounds* tables[] = {&old_main, &old_second, &app.InstroName_};
+  for (const KeySounds* table : tables)
+    for (SoundId id : *table)
+      if (id != kNoSound && !used(id)) snd.keep_loaded(id, false);
+  for (SoundId id : app.InstroName) snd.keep_loaded(id, true);
+  if (dual)
+    for (SoundId id : app.InstroName_) snd.keep_loaded(id, true);
+}
+
+}  // namespace
 
 void give_intrument(App& app) {
   const Instrument* row = find_instrument(app.snd);
@@ -13,12 +37,14 @@ void give_intrument(App& app) {
   TurnOffGreenKey(app);
   release_held_notes(app);
   Sound& snd = app.sound();
+  const KeySounds old = app.InstroName;
   for (int k = 0; k < kKeys; ++k) {
     app.InstroName[k] = snd.sound(instrument_sound_name(*row, k));
     snd.set_pitch(app.InstroName[k], natural_pitch(app, k));
     app.KeySub[k] = 0;
     app.OldKey[k] = 0;
   }
+  keep_voice_sounds(app, old, app.InstroName_);
   app.ToneType = row->sustained;
   app.ToneRepeat = row->sustained;
 }
@@ -28,7 +54,9 @@ void give_intrument1(App& app) {
   if (!row) return;
   release_held_notes(app);
   Sound& snd = app.sound();
+  const KeySounds old = app.InstroName_;
   for (int k = 0; k < kKeys; ++k) app.InstroName_[k] = snd.sound(instrument_sound_name(*row, k));
+  keep_voice_sounds(app, app.InstroName, old);
   app.ToneType_ = row->sustained;
   app.ToneRepeat_ = row->sustained;
 }

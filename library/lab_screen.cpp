@@ -6,9 +6,7 @@
 #include "core/layout.h"
 #include "core/navigation.h"
 #include "core/state_line.h"
-#include "library/collection_install.h"
 #include "performance/grid.h"
-#include "platform/ini.h"
 #include "storage/song_file.h"
 #include "text/arabic_shaping.h"
 #include "tuning/tuning.h"
@@ -17,31 +15,6 @@ namespace mk {
 
 namespace lay = layout::library;
 
-namespace {
-
-// update_o's timers.
-constexpr int kLikeTimer = 0, kDownloadTimer = 1, kInstallTimer = 2, kSheetOpenTimer = 3, kSheetCloseTimer = 4;
-constexpr int kInstallFirstFrames = 50, kInstallRetryFrames = 20;
-constexpr int kSheetOpenFrames = 11, kSheetCloseFrames = 55;
-// Failures in a row after which the screen says that the server cannot be
-// reached or the download keeps failing (the retries go on): a few, so that
-// one lost reply says nothing, and well under a second of retries.
-constexpr int kFailuresShown = 3;
-// Where a downloaded online collection is unpacked before its song files
-// go into the page's folder.
-constexpr const char* kStaging = "update102_unpack";
-constexpr const char* kOnlineZip = "update102.zip";
-
-std::string percent(long long bytes, long long total) {
-  if (total <= 0) return "0%";
-  double share = std::clamp(static_cast<double>(bytes) / static_cast<double>(total), 0.0, 1.0);
-  return std::to_string(static_cast<int>(std::lround(share * 100))) + "%";
-}
-
-int page_of(const App& app) { return app.pageonline == 0 ? 0 : 1; }
-
-}  // namespace
-
 // ---- update_o -------------------------------------------------------------
 
 update_o::update_o(App& app) : Button(app, lay::kBottom[2].sprite, lay::kBottom[2].r) {
@@ -49,7 +22,6 @@ update_o::update_o(App& app) : Button(app, lay::kBottom[2].sprite, lay::kBottom[
   depth = 10;
 }
 
-load_lab_music* update_o::list() { return runtime().find<load_lab_music>(); }
 Cancel* update_o::cancel() { return runtime().find<Cancel>(); }
 
 void update_o::set_mode_background() {
@@ -69,7 +41,7 @@ void update_o::create() {
   sts = "";
   pausescreen = 0;
   rebuild("");
-  set_timer(kLikeTimer, 1);
+  transfers.ask_like_counts();
 }
 
 void update_o::destroy() {
@@ -79,10 +51,19 @@ void update_o::destroy() {
   spback__ = kNoPicture;
 }
 
-void update_o::rebuild(std::string_view search) { gridd = refreshgrid(app, search); }
+void update_o::rebuild(std::string_view search) {
+  gridd = refreshgrid(app, search);
+  // What an empty list says: the online page before its first update, an
+  // online collection that has no songs, or a filter that lists none.
+  const int page = open_page(app);
+  empty_says_ = page == 1 && !app.storage().exists(list_file(1)) ? EmptyList::not_installed
+                : list_count(app, page) == 0                      ? EmptyList::no_songs
+                                                                  : EmptyList::none_listed;
+}
 
-void update_o::send_like_counts() {
-  post = app.pf.net.http_post("/quvinet/db/displayquviN.php", like_count_form(app), kMaxLikeCountReplyBytes);
+void update_o::open_overlay(int mode) {
+  pausescreen = mode;
+  if (auto* c = cancel()) c->visible = true;
 }
 
 void update_o::close_overlay() {
@@ -97,127 +78,11 @@ void update_o::released_on(int, const TouchPoint&) {
     app.pf.dialogs.message("please check your connection with internet");
     return;
   }
-  if (page_of(app) == 0) {
-    set_timer(kLikeTimer, 1);
+  if (open_page(app) == 0) {
+    transfers.ask_like_counts();
     return;
   }
-  pausescreen = 1;
-  if (auto* c = cancel()) c->visible = true;
-  if (app.storage().exists(kOnlineZip)) app.storage().remove(kOnlineZip);
-  aa = "please wait. Check for update";
-  download_failures_ = 0;
-  updating_ = true;
-  downloaded_ = false;
-  set_timer(kDownloadTimer, 1);
-  set_timer(kInstallTimer, kInstallFirstFrames);
-}
-
-void update_o::start_update_download() { file = app.pf.net.download("//quvinet//update102.zip", kOnlineZip, kMaxCollectionBytes); }
-
-void update_o::start_sheet_download(const LabRow& row) {
-  const int page = page_of(app);
-  sheet_row_ = row;
-  pausescreen = 3;
-  sts = "";
-  app.storage().make_folder(page == 0 ? "notat0" : "notat1");
-  filenotat2 = app.pf.net.download("/quvinet/" + std::string(page == 0 ? "notatfixed" : "notatserver") + "/" +
-                                       std::to_string(row.number) + ".jpg",
-                                   notat_file(page, row.number), kMaxSheetBytes);
-  if (auto* c = cancel()) c->visible = true;
-}
-
-void update_o::install_step() {
-  if (!downloaded_ || !app.storage().exists(kOnlineZip)) {
-    if (updating_) set_timer(kInstallTimer, kInstallRetryFrames);
-    return;
-  }
-  downloaded_ = false;  // one install per download
-  updating_ = false;
-  std::string why;
-  if (!install_collection(app.storage(), kOnlineZip, kStaging, "shareFile1", &why)) {
-    runtime().log("Extraction Failed!");
-    if (!why.empty()) runtime().log(why);
-    return;
-  }
-  LoadPlaylistShare(app, 1);
-  if (app.lastmm == 1) {
-    IniFile f(app.storage(), "lastmm.ini");
-    f.write_string("lastmm", "lastmm", app.lastmm1);
-    if (!f.close()) runtime().log("lastmm.ini not written: " + app.storage().last_error());
-  }
-  app.lastmm = 2;
-  stst = 1;
-  set_timer(kLikeTimer, 1);
-}
-
-void update_o::timer(int index) {
-  switch (index) {
-    case kLikeTimer: send_like_counts(); break;
-    case kDownloadTimer: start_update_download(); break;
-    case kInstallTimer: install_step(); break;
-    case kSheetOpenTimer:
-      if (auto* l = list(); l && l->notat2 == 1) l->open_song(sheet_row_);
-      break;
-    case kSheetCloseTimer:
-      if (pausescreen == 3) close_overlay();
-      break;
-    default: break;
-  }
-}
-
-void update_o::async(const AsyncEvent& e) {
-  if (e.handle == kNoHandle) return;
-  if (e.kind == AsyncKind::http && e.handle == post) {
-    LikeCounts likes;
-    if (!e.completed || e.status != 200 || !store_like_counts(app, e.body, &likes)) {
-      ++like_failures_;
-      set_timer(kLikeTimer, 1);
-      return;
-    }
-    like_failures_ = 0;
-    // The reply closes the overlay of the update it follows; it leaves an
-    // update still downloading and a sheet download alone.
-    if (pausescreen == 1 && !updating_) close_overlay();
-    if (stst == 1)
-      rebuild("");
-    else
-      update_grid_counts(likes, gridd);
-    return;
-  }
-  if (e.kind != AsyncKind::download) return;
-  if (e.handle == file) {
-    if (!e.finished) {
-      if (e.bytes > 0) download_failures_ = 0;
-      sts = percent(e.bytes, e.total);
-    } else if (e.completed) {
-      download_failures_ = 0;
-      sts = "100%";
-      downloaded_ = true;
-      set_timer(kInstallTimer, 1);
-    } else {
-      if (++download_failures_ >= kFailuresShown)
-        sts = in_app_language(app, "التنزيل يفشل، نعيد المحاولة (إلغاء للتوقف)",
-                              "The download keeps failing; trying again (Cancel stops)");
-      set_timer(kDownloadTimer, 1);
-    }
-  } else if (e.handle == filenotat2) {
-    const int page = page_of(app);
-    if (e.finished && !e.completed) {
-      // A partial sheet must not count as downloaded.
-      app.storage().remove(notat_file(page, sheet_row_.number));
-      filenotat2 = kNoHandle;
-    }
-    if (pausescreen != 3) return;
-    if (!e.finished) {
-      sts = percent(e.bytes, e.total);
-    } else if (e.completed) {
-      sts = "100%";
-      set_timer(kSheetOpenTimer, kSheetOpenFrames);
-    } else {
-      sts = "problem in download the notat";
-      set_timer(kSheetCloseTimer, kSheetCloseFrames);
-    }
-  }
+  transfers.start_update();
 }
 
 void update_o::draw() {
@@ -228,7 +93,7 @@ void update_o::draw() {
   d.picture(d.sprite("lab_tab_likes"), lay::kTabLikes.x, lay::kTabLikes.y, app.labsel == 1 ? on : PictureStyle{});
   d.picture(d.sprite("lab_tab_number"), lay::kTabNumber.x, lay::kTabNumber.y,
             app.labsel == 0 ? on : PictureStyle{});
-  int cls = page_of(app) == 0 ? app.tas0 : app.tas1;
+  int cls = open_page(app) == 0 ? app.tas0 : app.tas1;
   if (app.TasCountry == 1) {
     if (cls >= 0 && cls <= 9) {
       Rect r = lay::country_class(cls);
@@ -244,18 +109,20 @@ void update_o::draw() {
   mode.state = app.TasCountry == 1 ? 0 : 1;
   d.picture(d.sprite(lay::kBottom[1].sprite), lay::kBottom[1].r.x, lay::kBottom[1].r.y, mode);
   Button::draw();
-  if (page_of(app) == 1 && app.lastmm == 1) d.picture(badge_, area.right() - 26, area.y);
+  if (open_page(app) == 1 && app.lastmm == 1) d.picture(badge_, area.right() - 26, area.y);
 
   // The list area says why it is empty or not up to date.
   const float lx = static_cast<float>(lay::kList.cx()), ly = static_cast<float>(lay::kList.cy());
-  if (like_failures_ >= kFailuresShown) {
+  if (transfers.server_unreachable()) {
     draw_state_line(app, "تعذر الوصول إلى خادم المكتبة، نعيد المحاولة",
                     "The library server cannot be reached; trying again",
                     lx, gridd.empty() ? ly : static_cast<float>(lay::kList.bottom()) - 14);
   } else if (gridd.empty()) {
-    if (page_of(app) == 1)
+    if (empty_says_ == EmptyList::not_installed)
       draw_state_line(app, "لا توجد أغاني بعد: زر التحديث ينزل مجموعة المكتبة",
                       "No songs yet: the update button downloads the library's collection", lx, ly);
+    else if (empty_says_ == EmptyList::no_songs && open_page(app) == 1)
+      draw_state_line(app, "لا توجد أغاني في مكتبة الإنترنت بعد", "The online library has no songs yet", lx, ly);
     else
       draw_state_line(app, "لا توجد أغنية في هذه القائمة", "No song in this list", lx, ly);
   }
@@ -297,7 +164,7 @@ int load_lab_music::row_at(float x, float y) const {
 
 void load_lab_music::create() {
   depth = 0;
-  yy = page_of(app) == 0 ? app.labyy : app.labyy1;
+  yy = open_page(app) == 0 ? app.labyy : app.labyy1;
   if (!std::isfinite(yy)) yy = 0;
   row_sp_ = app.draw().sprite("lab_row");
   like_sp_ = app.draw().sprite("lab_like");
@@ -305,7 +172,7 @@ void load_lab_music::create() {
   for (size_t i = 0; i < 4; ++i) scroll_sp_[i] = app.draw().sprite(lay::kScroll[i].sprite);
 }
 
-void load_lab_music::destroy() { (page_of(app) == 0 ? app.labyy : app.labyy1) = yy; }
+void load_lab_music::destroy() { (open_page(app) == 0 ? app.labyy : app.labyy1) = yy; }
 
 void load_lab_music::touch_pressed(int touch, const TouchPoint& p) {
   update_o* u = owner();
@@ -340,7 +207,7 @@ void load_lab_music::touch_pressed(int touch, const TouchPoint& p) {
   for (int c = 0; c < classes; ++c) {
     Rect r = app.TasCountry == 1 ? lay::country_class(c) : lay::maqam_class(c);
     if (!r.contains(x, y)) continue;
-    int& cls = page_of(app) == 0 ? app.tas0 : app.tas1;
+    int& cls = open_page(app) == 0 ? app.tas0 : app.tas1;
     if (c != cls) {
       yy = 0;
       cls = c;
@@ -399,28 +266,6 @@ void load_lab_music::touch_released(int touch, const TouchPoint& p) {
   if (is_tap) tap(p.x);
 }
 
-void load_lab_music::like(LabRow& row) {
-  const int page = page_of(app);
-  const std::string body = "name=" + std::to_string(row.number) + "&hash=" + url_encode(app.pf.deployment.access_value);
-  if (row.liked == 0) {
-    app.pf.net.http_post(page == 0 ? "/quvinet/db/addscorequvi0.php" : "/quvinet/db/addscorequvi1.php", body,
-                         kMaxShortReplyBytes);
-    row.likes += 1;
-    row.liked = 1;
-  } else {
-    app.pf.net.http_post(page == 0 ? "/quvinet/db/addscorequvi00.php" : "/quvinet/db/addscorequvi11.php", body,
-                         kMaxShortReplyBytes);
-    row.likes = std::max(0, row.likes - 1);
-    row.liked = 0;
-  }
-  {
-    IniFile press(app.storage(), like_press_file(page));
-    press.write_real("pp", "l" + std::to_string(row.number), row.liked);
-  }
-  IniFile likes(app.storage(), like_count_file(page));
-  likes.write_real("qq", "n" + std::to_string(row.number), row.likes);
-}
-
 void load_lab_music::tap(float x) {
   update_o* u = owner();
   if (!u) return;
@@ -430,7 +275,7 @@ void load_lab_music::tap(float x) {
       app.pf.dialogs.message("Check your connection internet");
       return;
     }
-    if (sel0 < static_cast<int>(grid.size())) like(grid[static_cast<size_t>(sel0)]);
+    if (sel0 < static_cast<int>(grid.size())) toggle_like(app, grid[static_cast<size_t>(sel0)]);
     sel0 = -1;
     return;
   }
@@ -442,7 +287,7 @@ void load_lab_music::tap(float x) {
       open_song(row);
     } else if (row.notat == 1) {
       notat2 = 1;
-      u->start_sheet_download(row);
+      u->transfers.start_sheet_download(row);
     }
     return;
   }
@@ -453,7 +298,7 @@ void load_lab_music::open_song(const LabRow& row) {
   Reset_music(app);
   Mset_off(app);
   const int s = row.number;
-  const int page = page_of(app);
+  const int page = open_page(app);
   app.num0 = s;
   app.select = row.title;
   app.Name = std::to_string(s);
@@ -489,7 +334,7 @@ void load_lab_music::draw() {
   Draw& d = app.draw();
   update_o* u = owner();
   if (!u) return;
-  const int last = page_of(app) == 0 ? app.selsel : app.selsel1;
+  const int last = open_page(app) == 0 ? app.selsel : app.selsel1;
   TextStyle ts;
   ts.color = colors::white;
   ts.valign = VAlign::middle;

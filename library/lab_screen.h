@@ -1,17 +1,23 @@
-// The library browser Lab: the list of one collection with its scrolling,
-// classes, sort, search, likes and notation sheets (load_lab_music), the
-// update button with the list grid and the waiting overlay (update_o), the
-// overlay's Cancel button and the upload button PickIcon.
+// The library browser Lab, the screen's objects that draw and take
+// touches: the list of one collection with its scrolling, classes, sort,
+// search, likes and notation sheets (load_lab_music), the update button
+// with the list grid and the waiting overlay (update_o), the overlay's
+// Cancel button and the upload button PickIcon. The requests behind them
+// are library/lab_transfers.h.
 #pragma once
 
 #include <string>
 
 #include "core/button.h"
 #include "library/catalogue.h"
+#include "library/lab_transfers.h"
 
 namespace mk {
 
 ScreenDef lab_screen(App& app);
+
+// The library's open page: 0 the built-in collection, 1 the online one.
+inline int open_page(const App& app) { return app.pageonline == 0 ? 0 : 1; }
 
 class load_lab_music;
 class Cancel;
@@ -22,17 +28,18 @@ class update_o : public Button {
   const char* kind() const override { return "update_o"; }
   void create() override;
   void destroy() override;
-  void timer(int index) override;
+  void timer(int index) override { transfers.timer(index); }
   void released_on(int, const TouchPoint&) override;
-  void async(const AsyncEvent& e) override;
+  void async(const AsyncEvent& e) override { transfers.async(e); }
   void draw() override;
 
   // Sets the screen's background for the current mode and language.
   void set_mode_background();
   // Rebuilds the grid for the open page.
   void rebuild(std::string_view search);
-  // Starts the download of a song's notation sheet behind the overlay.
-  void start_sheet_download(const LabRow& row);
+  // Shows the waiting overlay (`mode` 1 update, 3 sheet) with its Cancel
+  // button.
+  void open_overlay(int mode);
   // Closes the waiting overlay and hides its Cancel button.
   void close_overlay();
 
@@ -40,22 +47,15 @@ class update_o : public Button {
   int pausescreen = 0;  // 0 none, 1 update under way, 3 sheet download
   std::string aa, sts;
   int stst = 0;
-  Handle post = kNoHandle, file = kNoHandle, filenotat2 = kNoHandle;
   PictureId spback__ = kNoPicture;
+  LabTransfers transfers{app, *this};
 
  private:
-  void send_like_counts();
-  void start_update_download();
-  void install_step();
-  load_lab_music* list();
   Cancel* cancel();
 
-  bool updating_ = false;     // an update's download or install is pending
-  bool downloaded_ = false;   // its file is complete and not yet installed
-  LabRow sheet_row_;          // the song whose sheet is being fetched
-  int like_failures_ = 0;     // like-count requests failed in a row
-  int download_failures_ = 0; // update downloads failed in a row
   PictureId badge_ = kNoPicture;
+  enum class EmptyList { not_installed, no_songs, none_listed };
+  EmptyList empty_says_ = EmptyList::not_installed;  // what an empty grid says, found when it was built
 };
 
 class load_lab_music : public AppObject {
@@ -91,7 +91,6 @@ class load_lab_music : public AppObject {
   update_o* owner();
   void bound();
   void tap(float x);
-  void like(LabRow& row);
   int press_touch_ = -1;
   float held_y_ = 0, last_dy_ = 0;
   PictureId row_sp_ = kNoPicture, like_sp_ = kNoPicture, notat_sp_ = kNoPicture;

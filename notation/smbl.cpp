@@ -12,7 +12,21 @@ namespace {
 constexpr int kBlackOn[10] = {0, 1, 3, 4, 5, 7, 8, 10, 11, 12};
 constexpr double kFadePerFrame = 0.06;
 constexpr double kTravelAt100 = 12;
+// Ledger lines: a stroke as wide as the notehead and its margins, in the
+// staff's ink.
+constexpr double kLedgerHalfWidth = 20, kLedgerThickness = 1.6;
+constexpr Color kLedgerInk{38, 30, 22, 230};
 }  // namespace
+
+std::vector<int> ledger_notes(int n) {
+  // The staff's lines are E1 G1 B1 D2 F2 (2, 4 .. 10): C1 stands on the
+  // ledger line below, A2 and C3 on the first and second above (B2 above
+  // the first).
+  if (n <= 0) return {0};
+  if (n >= 14) return {12, 14};
+  if (n >= 12) return {12};
+  return {};
+}
 
 int smbl_note(int key) {
   if (key < 0 || key >= kKeys) return 0;
@@ -59,6 +73,14 @@ void ObjSmbl::draw() {
   PictureStyle st;
   st.state = state;
   st.opacity = static_cast<float>(opacity < 0 ? 0 : opacity);
+  // A note outside the staff stands on its ledger lines, which travel and
+  // fade with it.
+  Color ink = kLedgerInk;
+  ink.a = static_cast<uint8_t>(kLedgerInk.a * st.opacity);
+  for (int n : ledger_notes(smbl_note(key)))
+    app.draw().fill_rect({x - kLedgerHalfWidth, layout::notation::point_y(n) - kLedgerThickness / 2,
+                          2 * kLedgerHalfWidth, kLedgerThickness},
+                         ink);
   app.draw().picture(sprite_, static_cast<float>(x - layout::notation::kSmblHeadX),
                      static_cast<float>(y - layout::notation::kSmblHeadY), st);
 }

@@ -2,6 +2,8 @@
 // symbol placed at its note's staff point that travels to the left.
 #pragma once
 
+#include <vector>
+
 #include "core/app.h"
 
 namespace mk {
@@ -9,6 +11,9 @@ namespace mk {
 // The white note (0 = C1 .. 14 = C3) whose staff point key k is written on:
 // its own note for a white key, the white note below for a black key.
 int smbl_note(int key);
+// The staff points (white notes 0..14) of the ledger lines that white note
+// n stands on or above: C1 below the staff, A2 and C3 above it.
+std::vector<int> ledger_notes(int n);
 // The picture state of key k's symbol: 0 natural, 1 quarter-flat, 2 sharp,
 // 3 quarter-lowered sharp; + 4 for the second set (D2 and up, G#2 and Bb2).
 int smbl_state(int key, double keytone);

@@ -21,6 +21,11 @@
 // - pause(instance) holds an instance where it is; resume(instance) goes on.
 // - playing(id) tells whether any instance of the sound plays (paused counts).
 // - name(id) is the resource name given to sound().
+// - keep_loaded(id, false) says the app will not start the sound soon (an
+//   instrument that neither voice holds any more): a backend that holds its
+//   samples in memory may release them once no instance plays it.
+//   keep_loaded(id, true) says it will: released samples load again. A
+//   start of a released sound still plays, once its samples are back.
 #pragma once
 
 #include <string>
@@ -56,6 +61,7 @@ class Sound {
   virtual bool playing(SoundId id) const = 0;
   virtual double gain(SoundId id) const = 0;
   virtual double pitch(SoundId id) const = 0;
+  virtual void keep_loaded(SoundId, bool) {}
 
  protected:
   // Called when a new name gets its id, so that a backend can load it.

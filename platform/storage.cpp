@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -364,6 +365,39 @@ std::string encode_base64(std::string_view bytes) {
     out += abc[(v >> 12) & 63];
     out += abc[(v >> 6) & 63];
     out += '=';
+  }
+  return out;
+}
+
+std::optional<std::string> decode_base64(std::string_view text) {
+  static const auto value = [] {
+    std::array<signed char, 256> v{};
+    v.fill(-1);
+    const char* abc = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (int i = 0; i < 64; ++i) v[static_cast<unsigned char>(abc[i])] = static_cast<signed char>(i);
+    return v;
+  }();
+  if (text.size() % 4 != 0) return std::nullopt;
+  std::string out;
+  out.reserve(text.size() / 4 * 3);
+  for (size_t i = 0; i < text.size(); i += 4) {
+    const bool last = i + 4 == text.size();
+    unsigned n = 0;
+    int pad = 0;
+    for (size_t j = 0; j < 4; ++j) {
+      const char c = text[i + j];
+      int v = value[static_cast<unsigned char>(c)];
+      if (c == '=' && last && j >= 2) {
+        ++pad;
+        v = 0;
+      } else if (v < 0 || pad > 0) {
+        return std::nullopt;  // not of the alphabet, or a digit after padding
+      }
+      n = (n << 6) | static_cast<unsigned>(v);
+    }
+    out += static_cast<char>((n >> 16) & 0xFF);
+    if (pad < 2) out += static_cast<char>((n >> 8) & 0xFF);
+    if (pad < 1) out += static_cast<char>(n & 0xFF);
   }
   return out;
 }

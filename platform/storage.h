@@ -105,5 +105,8 @@ bool is_temp_name(std::string_view file_name);
 // Syncs the folder that holds `path`, so that a rename in it is kept.
 bool sync_parent_folder(const std::filesystem::path& path);
 std::string encode_base64(std::string_view bytes);
+// The bytes of standard base64 (RFC 4648: padded, no line breaks, no other
+// characters); nothing for any other text.
+std::optional<std::string> decode_base64(std::string_view text);
 
 }  // namespace mk

@@ -9,8 +9,9 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
   libcurl4-openssl-dev libzip-dev zipcmp zipmerge ziptool
   libfluidsynth-dev fluid-soundfont-gm libsndfile1-dev libsamplerate0-dev
-  musescore-general-soundfont-lossless timgm6mb-soundfont libfftw3-dev
+  musescore-general-soundfont-lossless timgm6mb-soundfont libfftw3-dev zlib1g-dev
   libfribidi-dev
+  musescore3 libxml2-utils
   librsvg2-dev libcairo2-dev libpango1.0-dev
   libopenal-dev
   fonts-noto-core fonts-dejavu-core fontconfig
@@ -18,6 +19,7 @@ packages=(
   librtmidi-dev jackd2 libjack-jackd2-dev libsmf-dev
   emscripten googletest webp
   libcpp-httplib-dev libsqlite3-dev libpqxx-dev libssl-dev postgresql chromium wrk
+  libboost-dev zlib1g-dev haproxy nginx libmicrohttpd-dev
 )
 # Node.js drives chromium in the review page's test; a machine that has it
 # from elsewhere keeps its own.

@@ -1,13 +1,13 @@
 #include "server/admin_page.h"
 
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
-
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 
 #include "platform/net.h"
+#include "server/codecs.h"
 #include "server/form.h"
+#include "server/secrets.h"
 
 namespace mk::server {
 
@@ -22,18 +22,8 @@ th{background:#e8e2d4}.note{padding:.6em;background:#fff3c4;margin-bottom:1em}
 bdo{font-size:1.15em}form{display:inline}button{margin:0 .2em}
 </style>)";
 
-std::string hex(const unsigned char* p, unsigned n) {
-  static const char* d = "0123456789abcdef";
-  std::string out;
-  for (unsigned i = 0; i < n; ++i) {
-    out += d[p[i] >> 4];
-    out += d[p[i] & 15];
-  }
-  return out;
-}
-
-std::string cookie_value(const httplib::Request& req, const std::string& name) {
-  std::string all = req.get_header_value("Cookie");
+std::string cookie_value(const HttpRequest& req, const std::string& name) {
+  std::string all = req.header("cookie");
   size_t at = 0;
   while (at < all.size()) {
     size_t end = all.find(';', at);
@@ -55,9 +45,11 @@ std::string when(std::int64_t seconds) {
   return buf;
 }
 
-// A song's length as minutes and seconds.
+// A song's length as minutes and seconds (uploads are checked to be within
+// a day; older rows are held to it here).
 std::string length_text(double seconds) {
-  long long s = std::llround(std::max(0.0, seconds));
+  if (!std::isfinite(seconds)) seconds = 0;
+  long long s = std::llround(std::clamp(seconds, 0.0, 24.0 * 3600));
   return std::to_string(s / 60) + ":" + (s % 60 < 10 ? "0" : "") + std::to_string(s % 60);
 }
 
@@ -98,33 +90,19 @@ std::string html_escape(std::string_view text) {
   return out;
 }
 
-std::string AdminPage::secret(const char* purpose) const {
-  unsigned char mac[EVP_MAX_MD_SIZE];
-  unsigned len = 0;
-  std::string msg = std::string("maqamkeys-server ") + purpose;
-  HMAC(EVP_sha256(), settings_.admin_token.data(), static_cast<int>(settings_.admin_token.size()),
-       reinterpret_cast<const unsigned char*>(msg.data()), msg.size(), mac, &len);
-  return hex(mac, len);
-}
-
-bool AdminPage::signed_in(const httplib::Request& req) const {
-  return same_secret(cookie_value(req, kCookie), secret("session"));
-}
-
-void AdminPage::login_page(httplib::Response& res, int status, const std::string& note) {
+void AdminPage::login_page(HttpResponse& res, int status, const std::string& note) {
   std::string html = std::string("<!doctype html><html><head><meta charset=\"utf-8\"><title>maqamkeys review</title>") +
                      kStyle + "</head><body><h1>maqamkeys library: review</h1>" +
                      (note.empty() ? "" : "<p class=\"note\">" + html_escape(note) + "</p>") +
                      "<form method=\"post\" action=\"/admin/login\"><label>Admin token "
                      "<input type=\"password\" name=\"token\" id=\"token\" autofocus></label> "
                      "<button type=\"submit\" id=\"login\">Sign in</button></form></body></html>";
-  res.status = status;
-  res.set_content(html, "text/html; charset=utf-8");
+  res.text(status, html, "text/html; charset=utf-8");
 }
 
-void AdminPage::page(httplib::Response& res, const std::string& note) {
+void AdminPage::page(HttpResponse& res, const std::string& note, const std::string& session) {
   auto pending = library_.store().uploads("pending");
-  std::string csrf = secret("form");
+  std::string csrf = AdminSessions::form_token(session);
   std::string rows;
   for (const auto& u : pending) {
     std::string id = std::to_string(u.id);
@@ -152,78 +130,80 @@ void AdminPage::page(httplib::Response& res, const std::string& note) {
                              rows + "</table>") +
       "<form method=\"post\" action=\"/admin/logout\"><input type=\"hidden\" name=\"csrf\" value=\"" + csrf +
       "\"><button type=\"submit\">Sign out</button></form></body></html>";
-  res.status = 200;
+  res.text(200, html, "text/html; charset=utf-8");
   res.set_header("Cache-Control", "no-store");
-  res.set_content(html, "text/html; charset=utf-8");
 }
 
-bool AdminPage::handle(const httplib::Request& req, const std::string& body, httplib::Response& res) {
+bool AdminPage::handle(const HttpRequest& req, HttpResponse& res) {
   const std::string& path = req.path;
   if (path != "/admin" && path.rfind("/admin/", 0) != 0) return false;
   res.set_header("X-Frame-Options", "DENY");
   res.set_header("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'; form-action 'self'");
   if (settings_.admin_token.empty()) {
-    res.status = 404;
-    res.set_content("the review page is off: set admin_token", "text/plain; charset=utf-8");
+    res.text(404, "the review page is off: set admin_token");
     return true;
   }
+  // Behind a proxy that speaks TLS the cookie goes over TLS only.
+  const std::string cookie_flags = std::string("; Path=/admin; HttpOnly; SameSite=Strict") + (req.secure ? "; Secure" : "");
   auto back = [&](const std::string& note) {
     // After a form, the page again (POST, redirect, GET).
-    res.status = 303;
+    res.text(303, "");
     res.set_header("Location", note.empty() ? "/admin" : "/admin?note=" + url_encode(note));
   };
+  auto done = [] { return true; };
   if (path == "/admin/login" && req.method == "POST") {
-    if (!logins_.take(req.remote_addr)) {
+    if (!library_.store().take(logins_, req.client)) {
       login_page(res, 429, "Too many attempts; wait a minute.");
-      return true;
+      return done();
     }
-    auto token = form_field(parse_form(body), "token");
+    auto token = form_field(parse_form(req.body), "token");
     if (!token || !same_secret(*token, settings_.admin_token)) {
       login_page(res, 403, "Wrong admin token.");
-      return true;
+      return done();
     }
-    res.set_header("Set-Cookie", std::string(kCookie) + "=" + secret("session") +
-                                     "; Path=/admin; HttpOnly; SameSite=Strict");
+    library_.store().reset(logins_, req.client);
     back("");
-    return true;
+    res.set_header("Set-Cookie", std::string(kCookie) + "=" + sessions_.begin() + cookie_flags);
+    return done();
   }
-  if (!signed_in(req)) {
+  const std::string session = cookie_value(req, kCookie);
+  if (!sessions_.valid(session)) {
     login_page(res, req.method == "GET" ? 200 : 403, req.method == "GET" ? "" : "Sign in first.");
-    return true;
+    return done();
   }
   if (path == "/admin" && req.method == "GET") {
-    std::string note = req.get_param_value("note");
+    std::string note = req.param("note").value_or("");
     if (note.size() > 100) note.clear();
-    page(res, note);
-    return true;
+    page(res, note, session);
+    return done();
   }
   if (req.method == "POST") {
-    FormFields form = parse_form(body);
-    if (!same_secret(form_field(form, "csrf").value_or(""), secret("form"))) {
+    FormFields form = parse_form(req.body);
+    if (!same_secret(form_field(form, "csrf").value_or(""), AdminSessions::form_token(session))) {
       login_page(res, 403, "The form has expired; sign in again.");
-      return true;
+      return done();
     }
     if (path == "/admin/logout") {
-      res.set_header("Set-Cookie", std::string(kCookie) + "=; Path=/admin; Max-Age=0; HttpOnly; SameSite=Strict");
+      sessions_.end(session);
       back("");
-      return true;
+      res.set_header("Set-Cookie", std::string(kCookie) + "=; Max-Age=0" + cookie_flags);
+      return done();
     }
     auto id = plain_number(form_field(form, "id").value_or(""), 1LL << 53);
     if (id && path == "/admin/approve") {
       auto n = library_.approve(*id);
       back(n ? "Upload " + std::to_string(*id) + " published as song " + std::to_string(*n) + "."
              : "Upload " + std::to_string(*id) + " was not waiting.");
-      return true;
+      return done();
     }
     if (id && path == "/admin/reject") {
       back(library_.reject(*id) ? "Upload " + std::to_string(*id) + " rejected."
                                 : "Upload " + std::to_string(*id) + " was not waiting.");
-      return true;
+      return done();
     }
   }
-  res.status = 404;
-  res.set_content("not found", "text/plain; charset=utf-8");
-  return true;
+  res.text(404, "not found");
+  return done();
 }
 
 }  // namespace mk::server

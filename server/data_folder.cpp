@@ -1,14 +1,11 @@
 #include "server/data_folder.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-#include <zip.h>
+#include <ostream>
+#include <set>
 
-#include <atomic>
-#include <fstream>
-#include <random>
-#include <stdexcept>
+#include "platform/storage.h"
+#include "server/library.h"
+#include "server/library_store.h"
 
 namespace mk::server {
 
@@ -16,112 +13,69 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string temp_suffix() {
-  static std::atomic<unsigned> counter{0};
-  return ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-}
-
-// An exclusive lock on a file of the data folder, held while it lives.
-class FolderLock {
- public:
-  explicit FolderLock(const fs::path& path) : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
-    if (fd_ < 0 || ::flock(fd_, LOCK_EX) != 0) throw std::runtime_error("cannot lock " + path.string());
-  }
-  ~FolderLock() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FolderLock(const FolderLock&) = delete;
-  FolderLock& operator=(const FolderLock&) = delete;
-
- private:
-  int fd_;
-};
+std::int64_t num(const std::string& s) { return s.empty() ? 0 : std::stoll(s); }
 
 }  // namespace
 
-DataFolder::DataFolder(fs::path root) : root_(std::move(root)) {
-  for (const char* sub : {"uploads", "songs", "sheets/0", "sheets/1", "texts"}) fs::create_directories(root_ / sub);
-}
+bool is_temporary_file(const std::string& name) { return name.find(".tmp") != std::string::npos; }
 
-fs::path DataFolder::upload(std::int64_t id) const { return root_ / "uploads" / (std::to_string(id) + ".ini"); }
-fs::path DataFolder::song(int number) const { return root_ / "songs" / (std::to_string(number) + ".ini"); }
-fs::path DataFolder::sheet(int page, int song) const {
-  return root_ / "sheets" / (page == 0 ? "0" : "1") / (std::to_string(song) + ".jpg");
-}
-fs::path DataFolder::text(int song) const { return root_ / "texts" / (std::to_string(song) + ".txt"); }
-fs::path DataFolder::collection() const { return root_ / "update102.zip"; }
-
-void DataFolder::build_collection(int count) const {
-  FolderLock lock(root_ / "collection.lock");
-  fs::path temp = collection();
-  temp += temp_suffix();
-  int err = 0;
-  zip_t* z = zip_open(temp.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-  if (!z) throw std::runtime_error("cannot create " + temp.string());
-  auto fail = [&](const std::string& what) {
-    zip_discard(z);
-    std::error_code ec;
-    fs::remove(temp, ec);
-    throw std::runtime_error(what);
-  };
-  if (zip_dir_add(z, "shareFile1", ZIP_FL_ENC_UTF_8) < 0 || zip_dir_add(z, "shareFile1/arb", ZIP_FL_ENC_UTF_8) < 0)
-    fail("cannot add the collection's folders");
-  // An empty collection still unpacks into a file, so that the app installs
-  // an empty list instead of reporting a failed extraction.
-  if (count == 0) {
-    static const char kNote[] = "no songs yet\n";
-    zip_source_t* src = zip_source_buffer(z, kNote, sizeof kNote - 1, 0);
-    if (!src || zip_file_add(z, "shareFile1/arb/empty.txt", src, ZIP_FL_ENC_UTF_8) < 0) {
-      if (src) zip_source_free(src);
-      fail("cannot add the collection's note");
-    }
-  }
-  for (int n = 1; n <= count; ++n) {
-    std::string name = "shareFile1/arb/" + std::to_string(n) + ".ini";
-    zip_source_t* src = zip_source_file(z, song(n).c_str(), 0, -1);
-    if (!src) fail("missing song file " + song(n).string());
-    if (zip_file_add(z, name.c_str(), src, ZIP_FL_ENC_UTF_8) < 0) {
-      zip_source_free(src);
-      fail("cannot add " + name);
-    }
-  }
-  if (zip_close(z) != 0) {
-    std::string why = zip_strerror(z);
-    zip_discard(z);
-    std::error_code ec;
-    fs::remove(temp, ec);
-    throw std::runtime_error("cannot write the collection: " + why);
-  }
-  fs::rename(temp, collection());
-}
-
-void write_whole(const fs::path& path, std::string_view bytes) {
-  fs::create_directories(path.parent_path());
-  fs::path temp = path;
-  temp += temp_suffix();
-  {
-    std::ofstream f(temp, std::ios::binary | std::ios::trunc);
-    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    f.flush();
-    if (!f) {
-      std::error_code ec;
-      fs::remove(temp, ec);
-      throw std::runtime_error("cannot write " + path.string());
-    }
-  }
-  fs::rename(temp, path);
-}
-
-std::optional<std::string> read_file(const fs::path& path, size_t max) {
+void adopt_data_folder(Database& db, const fs::path& root, std::ostream& log) {
   std::error_code ec;
-  auto size = fs::file_size(path, ec);
-  if (ec || size > max) return std::nullopt;
-  std::ifstream f(path, std::ios::binary);
-  if (!f) return std::nullopt;
-  std::string out(static_cast<size_t>(size), '\0');
-  f.read(out.data(), static_cast<std::streamsize>(size));
-  if (static_cast<size_t>(f.gcount()) != size) return std::nullopt;
-  return out;
+  for (const char* sub : {"", "uploads", "songs", "sheets/0", "sheets/1", "texts"}) {
+    fs::path dir = root / sub;
+    if (!fs::is_directory(dir, ec)) continue;
+    for (const auto& e : fs::directory_iterator(dir, ec)) {
+      std::string name = e.path().filename().string();
+      if (e.is_regular_file(ec) && is_temporary_file(name) && fs::remove(e.path(), ec))
+        log << "removed the temporary file " << e.path().string() << "\n";
+    }
+  }
+  // Each row whose file is not in the database, with the file it had in the
+  // folder: (file name in the database, path in the folder, cap).
+  struct Wanted {
+    std::string name;
+    fs::path path;
+    std::uintmax_t cap;
+  };
+  std::vector<Wanted> wanted;
+  db.read([&](Sql& sql) {
+    wanted.clear();
+    std::set<std::string> have;
+    for (auto& r : sql.query("SELECT name FROM files")) have.insert(std::move(r[0]));
+    auto missing = [&](const std::string& name) { return have.count(name) == 0; };
+    for (const auto& r : sql.query("SELECT number FROM songs")) {
+      int n = static_cast<int>(num(r[0]));
+      if (missing(song_file(n))) wanted.push_back({song_file(n), root / "songs" / (r[0] + ".ini"), kMaxSongFileBytes});
+    }
+    for (const auto& r : sql.query("SELECT id FROM uploads")) {
+      auto id = num(r[0]);
+      if (missing(upload_file(id))) wanted.push_back({upload_file(id), root / "uploads" / (r[0] + ".ini"), kMaxSongFileBytes});
+    }
+    for (const auto& r : sql.query("SELECT page, song FROM sheets")) {
+      int page = static_cast<int>(num(r[0])), song = static_cast<int>(num(r[1]));
+      if (missing(sheet_file(page, song)))
+        wanted.push_back({sheet_file(page, song), root / "sheets" / r[0] / (r[1] + ".jpg"), kMaxSheetBytes});
+    }
+    for (const auto& r : sql.query("SELECT song FROM texts")) {
+      int song = static_cast<int>(num(r[0]));
+      if (missing(text_file(song))) wanted.push_back({text_file(song), root / "texts" / (r[0] + ".txt"), kMaxTextBytes});
+    }
+  });
+  if (wanted.empty()) return;
+  int taken = 0;
+  for (const auto& w : wanted) {
+    auto bytes = mk::read_file(w.path, w.cap);
+    if (!bytes) {
+      log << "no file " << w.path.string() << " for " << w.name << "\n";
+      continue;
+    }
+    db.transaction([&](Sql& sql) {
+      if (sql.query("SELECT name FROM files WHERE name = $1", {w.name}).empty())
+        sql.query("INSERT INTO files (name, bytes) VALUES ($1, $2)", {w.name, SqlBlob{*bytes}});
+    });
+    ++taken;
+  }
+  log << taken << " files of " << root.string() << " taken into the database\n";
 }
 
 }  // namespace mk::server

@@ -1,50 +1,26 @@
-// The server's data folder: the song, sheet and text files beside the
-// database, and the packed online collection built from the published songs.
+// The server's data folder: the SQLite database "server.db" (when no other
+// database is set). Earlier versions kept the library's files beside it,
 //
-//   server.db                 the SQLite database (when no other is set)
-//   uploads/ID.ini            uploaded songs, as received
-//   songs/N.ini               published songs of the online collection
-//   sheets/0/N.jpg sheets/1/N.jpg   notation sheets of the two pages
-//   texts/N.txt               sung texts
-//   update102.zip             the online collection as the app unpacks it
+//   uploads/ID.ini  songs/N.ini  sheets/0/N.jpg  sheets/1/N.jpg  texts/N.txt
 //
-// Files are written whole or not at all (temporary file, then rename). No
-// name in it comes from a request: every file is named by a number.
+// and the packed collection "update102.zip"; these now live in the
+// database. At start the files of such a folder that the database lacks are
+// taken into it (the folder is left as it is), and the temporary files that
+// an interrupted write left there are removed.
 #pragma once
 
-#include <cstdint>
 #include <filesystem>
-#include <optional>
-#include <string>
-#include <vector>
+#include <iosfwd>
+
+#include "server/database.h"
 
 namespace mk::server {
 
-class DataFolder {
- public:
-  explicit DataFolder(std::filesystem::path root);
-  const std::filesystem::path& root() const { return root_; }
+// Takes in the files the database lacks and removes temporary files; one
+// line on `log` for each thing done.
+void adopt_data_folder(Database& db, const std::filesystem::path& root, std::ostream& log);
 
-  std::filesystem::path upload(std::int64_t id) const;
-  std::filesystem::path song(int number) const;
-  std::filesystem::path sheet(int page, int song) const;
-  std::filesystem::path text(int song) const;
-  std::filesystem::path collection() const;
-
-  // Rebuilds the packed collection from the song files 1 .. count: entries
-  // "shareFile1/arb/1.ini" ...; the new file replaces the old one at once.
-  // Builders in several processes take turns (a lock file), so the newest
-  // build is the last one to land.
-  void build_collection(int count) const;
-
- private:
-  std::filesystem::path root_;
-};
-
-// Writes bytes to path through a temporary file and a rename; throws on
-// failure.
-void write_whole(const std::filesystem::path& path, std::string_view bytes);
-// A file's bytes, up to max; nothing when missing or larger.
-std::optional<std::string> read_file(const std::filesystem::path& path, size_t max);
+// Whether a file name is one of a temporary file ("NAME.tmpPID-N").
+bool is_temporary_file(const std::string& name);
 
 }  // namespace mk::server

@@ -7,7 +7,7 @@ namespace mk::server {
 
 std::unique_ptr<Database> open_database(const std::string& url, int connections) {
   if (url.rfind("postgresql://", 0) == 0 || url.rfind("postgres://", 0) == 0) return open_postgres(url, connections);
-  return open_sqlite(url);
+  return open_sqlite(url, connections);
 }
 
 }  // namespace mk::server

@@ -15,8 +15,14 @@
 
 namespace mk::server {
 
-using SqlValue = std::variant<std::int64_t, double, std::string>;
-using SqlRow = std::vector<std::string>;  // every column as text ("" for NULL)
+// Bytes that are not text (a song file, a picture, the packed collection):
+// bound as a BLOB (SQLite) or BYTEA (PostgreSQL).
+struct SqlBlob {
+  std::string bytes;
+};
+using SqlValue = std::variant<std::int64_t, double, std::string, SqlBlob>;
+// Every column as text ("" for NULL), a BLOB or BYTEA column as its bytes.
+using SqlRow = std::vector<std::string>;
 
 struct DatabaseError : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -37,13 +43,33 @@ class Database {
   // Runs `work` in one transaction: committed when it returns, rolled back
   // when it throws (the exception goes on). Safe from several threads.
   virtual void transaction(const std::function<void(Sql&)>& work) = 0;
+  // A transaction that only reads: it sees one committed state and never
+  // holds up a writer (SQLite reads on connections of their own, several
+  // at once, beside the one writer).
+  virtual void read(const std::function<void(Sql&)>& work) = 0;
   // "sqlite" or "postgresql".
   virtual std::string kind() const = 0;
+  // The column type of bytes: "BLOB" or "BYTEA".
+  virtual std::string blob_type() const = 0;
+
+  // Tells the other processes on this database that `channel` changed,
+  // when the transaction of `sql` commits (PostgreSQL's NOTIFY; nothing on
+  // SQLite, whose processes ask).
+  virtual void notify(Sql& sql, const std::string& channel) = 0;
+  // Waits up to `ms` for a notice on `channel` (a connection of its own);
+  // true when one came. SQLite has none: it waits and says true, and the
+  // caller asks the database itself.
+  class Listener {
+   public:
+    virtual ~Listener() = default;
+    virtual bool wait(int ms) = 0;
+  };
+  virtual std::unique_ptr<Listener> listen(const std::string& channel) = 0;
 };
 
 // "postgresql://..." or "postgres://..." opens PostgreSQL with that address;
 // anything else is the path of a SQLite file. `connections` bounds the
-// connections a PostgreSQL pool keeps open.
+// connections a PostgreSQL pool keeps open, and SQLite's that only read.
 std::unique_ptr<Database> open_database(const std::string& url, int connections);
 
 }  // namespace mk::server

@@ -1,5 +1,6 @@
-// Serving the library over HTTP: the app's requests and the review page on
-// one cpp-httplib server, a fixed pool of threads, one log line per request.
+// Serving the library over HTTP: the app's requests, the review page and
+// the web app on the event-driven HTTP layer (http_connection.h), one log
+// line per request.
 #pragma once
 
 #include "server/library.h"

@@ -4,9 +4,12 @@
 
 #include <chrono>
 #include <map>
+#include <ostream>
 #include <stdexcept>
 
-#include "server/form.h"
+#include "server/codecs.h"
+#include "server/data_folder.h"
+#include "server/publication.h"
 #include "server/schema.h"
 
 namespace mk::server {
@@ -25,22 +28,20 @@ std::int64_t now_s() {
 
 }  // namespace
 
-Library::Library(std::unique_ptr<Database> db, DataFolder folder)
-    : db_(std::move(db)), store_(*db_), folder_(std::move(folder)) {
-  migrate(*db_);
+Library::Library(std::unique_ptr<Database> db) : db_(std::move(db)), store_(*db_) { migrate(*db_); }
+
+void Library::start_up(const fs::path& data, std::ostream& log) {
+  adopt_data_folder(*db_, data, log);
+  if (check_collection(*db_)) log << "the packed collection was built again from the published songs\n";
 }
 
-void Library::rebuild() { folder_.build_collection(store_.song_count()); }
-
-void Library::ensure_collection() {
-  std::error_code ec;
-  if (!fs::exists(folder_.collection(), ec)) rebuild();
+std::string Library::check_upload(std::string_view song_file, SongCheck& check) {
+  check = check_song_file(song_file);
+  return check.problem;
 }
 
-std::string Library::receive_upload(std::string_view song_file, const std::string& name, const std::string& client,
-                                    std::int64_t* id) {
-  SongCheck check = check_song_file(song_file);
-  if (!check.problem.empty()) return check.problem;
+std::int64_t Library::store_upload(std::string_view song_file, const SongCheck& check, const std::string& name,
+                                   const std::string& client) {
   Upload u;
   u.name = name;
   u.client = client;
@@ -56,20 +57,19 @@ std::string Library::receive_upload(std::string_view song_file, const std::strin
   u.presses = s.presses;
   u.cells = s.cells;
   u.bytes = static_cast<int>(song_file.size());
-  std::int64_t got = store_.add_upload(u, [&](std::int64_t n) { write_whole(folder_.upload(n), song_file); });
+  return store_.add_upload(u, song_file);
+}
+
+std::string Library::receive_upload(std::string_view song_file, const std::string& name, const std::string& client,
+                                    std::int64_t* id) {
+  SongCheck check;
+  if (auto problem = check_upload(song_file, check); !problem.empty()) return problem;
+  std::int64_t got = store_upload(song_file, check, name, client);
   if (id) *id = got;
   return "";
 }
 
-std::optional<int> Library::approve(std::int64_t id) {
-  auto number = store_.approve(id, [&](int n) {
-    auto bytes = read_file(folder_.upload(id), kMaxSongFileBytes);
-    if (!bytes) throw std::runtime_error("the file of upload " + std::to_string(id) + " is missing");
-    write_whole(folder_.song(n), published_copy(*bytes));
-  });
-  if (number) rebuild();
-  return number;
-}
+std::optional<int> Library::approve(std::int64_t id) { return publish_upload(*db_, id); }
 
 bool Library::reject(std::int64_t id) { return store_.reject(id); }
 
@@ -80,8 +80,7 @@ std::string Library::add_sheet(int page, int song, std::string_view jpeg) {
   if (jpeg.size() < 4 || static_cast<unsigned char>(jpeg[0]) != 0xFF || static_cast<unsigned char>(jpeg[1]) != 0xD8 ||
       static_cast<unsigned char>(jpeg[2]) != 0xFF)
     return "not a JPEG picture";
-  write_whole(folder_.sheet(page, song), jpeg);
-  store_.add_sheet(page, song);
+  store_.add_sheet(page, song, jpeg);
   return "";
 }
 
@@ -90,8 +89,7 @@ std::string Library::add_text(int song, std::string_view text) {
   if (text.size() > kMaxTextBytes) return "larger than " + std::to_string(kMaxTextBytes) + " bytes";
   if (text.empty()) return "the text is empty";
   if (!valid_utf8(text) || text.find('\0') != std::string_view::npos) return "not UTF-8 text";
-  write_whole(folder_.text(song), text);
-  store_.add_text(song);
+  store_.add_text(song, text);
   return "";
 }
 
@@ -105,7 +103,8 @@ int Library::import_collection(const fs::path& path) {
   zip_int64_t n = zip_get_num_entries(z, 0);
   if (n > kMaxImportEntries * 2) throw std::runtime_error("too many entries");
   for (zip_int64_t i = 0; i < n; ++i) {
-    std::string name = zip_get_name(z, static_cast<zip_uint64_t>(i), 0) ? zip_get_name(z, static_cast<zip_uint64_t>(i), 0) : "";
+    const char* raw = zip_get_name(z, static_cast<zip_uint64_t>(i), 0);
+    std::string name = raw ? raw : "";
     for (const char* prefix : {"shareFile1/arb/", "shareFile0/arb/"}) {
       if (name.rfind(prefix, 0) != 0 || name.size() < 5 || name.substr(name.size() - 4) != ".ini") continue;
       auto num = plain_number(std::string_view(name).substr(15, name.size() - 19), kMaxSongNumber);
@@ -115,7 +114,7 @@ int Library::import_collection(const fs::path& path) {
   if (entries.empty()) throw std::runtime_error("no song files shareFile1/arb/N.ini in " + path.string());
   // Every song is checked before any is published, so that a bad archive
   // publishes nothing.
-  std::vector<std::pair<std::string, SongSummary>> songs;
+  std::vector<std::pair<std::string, std::string>> songs;
   for (const auto& [number, index] : entries) {
     zip_stat_t st;
     if (zip_stat_index(z, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || st.size > kMaxSongFileBytes)
@@ -129,15 +128,12 @@ int Library::import_collection(const fs::path& path) {
     IniDocument doc = IniDocument::parse(bytes);
     bool current = is_song_document(doc);
     SongCheck check = current ? check_song_file(bytes) : check_legacy_song_file(bytes);
-    if (!check.problem.empty())
-      throw std::runtime_error("song " + std::to_string(number) + ": " + check.problem);
+    if (!check.problem.empty()) throw std::runtime_error("song " + std::to_string(number) + ": " + check.problem);
     // Older-format songs are published as they are; current ones lose the
     // uploader's e-mail like every published song.
-    songs.emplace_back(current ? published_copy(bytes) : std::move(bytes), check.summary);
+    songs.emplace_back(check.summary.title, current ? published_copy(bytes) : std::move(bytes));
   }
-  for (const auto& [bytes, summary] : songs)
-    store_.add_imported(summary.title, [&](int number) { write_whole(folder_.song(number), bytes); });
-  rebuild();
+  publish_imported(*db_, songs);
   return static_cast<int>(songs.size());
 }
 

@@ -1,17 +1,16 @@
-// The requests the app sends to the library server, on cpp-httplib: the
-// catalogue stamp, the packed online collection, like counts, likes and
-// unlikes, notation sheets, sung texts and the song upload. Paths are
-// matched with repeated slashes taken as one, so "//quvinet//update102.zip"
-// and "/quvinet/update102.zip" are the same request.
+// The requests the app sends to the library server: the catalogue stamp,
+// the packed online collection, like counts, likes and unlikes, notation
+// sheets, sung texts and the song upload. Paths are matched with repeated
+// slashes taken as one, so "//quvinet//update102.zip" and
+// "/quvinet/update102.zip" are the same request.
 #pragma once
 
-#include <httplib.h>
-
 #include <memory>
-#include <mutex>
 #include <string>
 
+#include "server/collection_cache.h"
 #include "server/form.h"
+#include "server/http_message.h"
 #include "server/library.h"
 #include "server/rate_limit.h"
 #include "server/settings.h"
@@ -27,24 +26,10 @@ inline constexpr size_t kMaxUploadBodyBytes = (kMaxSongFileBytes + 2) / 3 * 4 + 
 // The upload name the app sends: a number, the time and ".ini".
 inline constexpr size_t kMaxUploadNameBytes = 100;
 
-// The packed collection is the server's own file; past this it is not read
-// into memory (the most songs of the largest size, compressed, stay far
-// below it).
-inline constexpr size_t kMaxCollectionBytes = size_t{4} << 30;
-
-// The collection file as served: read once per change of the file on disk,
-// then shared by every download in flight.
-class CollectionCache {
- public:
-  explicit CollectionCache(std::filesystem::path path) : path_(std::move(path)) {}
-  std::shared_ptr<const std::string> get();
-
- private:
-  std::filesystem::path path_;
-  std::mutex mutex_;
-  std::shared_ptr<const std::string> bytes_;
-  long long ino_ = -1, mtime_ns_ = -1, size_ = -1;
-};
+// The stamp as the app is told it: "" while nothing is published (stamp 0),
+// so that an app with nothing installed (its stored stamp is "") sees no
+// new songs; then the stamp's digits.
+std::string stamp_text(std::int64_t stamp);
 
 // Normalized request path: repeated "/" taken as one.
 std::string library_path(const std::string& path);
@@ -55,26 +40,23 @@ std::string like_count_reply(const std::vector<std::int64_t>& counts, const std:
 
 class LibraryApi {
  public:
-  LibraryApi(Library& library, const Settings& settings);
+  LibraryApi(Library& library, const Settings& settings, CollectionCache& collection);
   // The largest body a POST to this path may have.
-  static size_t body_cap(const httplib::Request& req);
-  // Whether the request may be read at all (its size): false sets the reply.
-  bool admit(const httplib::Request& req, httplib::Response& res);
-  // true when the path is one of the library's and the reply was set;
-  // `body` is the request's body, read within body_cap.
-  bool handle(const httplib::Request& req, const std::string& body, httplib::Response& res);
+  static size_t body_cap(const std::string& path);
+  // true when the path is one of the library's and the reply was set.
+  bool handle(const HttpRequest& req, HttpResponse& res);
 
  private:
-  bool access_ok(const httplib::Request& req, const FormFields& form, httplib::Response& res);
-  void like_counts(const httplib::Request& req, const std::string& body, httplib::Response& res);
-  void like(const httplib::Request& req, const std::string& body, httplib::Response& res, int page, int delta);
-  void upload(const httplib::Request& req, const std::string& body, httplib::Response& res);
-  void file(httplib::Response& res, const std::filesystem::path& path, size_t max, const char* type);
+  bool access_ok(const HttpRequest& req, const FormFields& form, HttpResponse& res);
+  void like_counts(const HttpRequest& req, HttpResponse& res);
+  void like(const HttpRequest& req, HttpResponse& res, int page, int delta);
+  void upload(const HttpRequest& req, HttpResponse& res);
+  void file(HttpResponse& res, const std::string& name, const char* type);
 
   Library& library_;
   const Settings& settings_;
+  CollectionCache& collection_;
   RateLimit likes_, uploads_;
-  CollectionCache collection_;
 };
 
 }  // namespace mk::server

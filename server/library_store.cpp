@@ -1,7 +1,6 @@
 #include "server/library_store.h"
 
 #include <algorithm>
-#include <chrono>
 
 namespace mk::server {
 
@@ -34,31 +33,46 @@ Upload upload_of(const SqlRow& r) {
   return u;
 }
 
-std::int64_t now_ms() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-      .count();
+void put_file(Sql& sql, const std::string& name, std::string_view bytes) {
+  sql.query("DELETE FROM files WHERE name = $1", {name});
+  sql.query("INSERT INTO files (name, bytes) VALUES ($1, $2)", {name, SqlBlob{std::string(bytes)}});
 }
 
 }  // namespace
 
-std::int64_t LibraryStore::add_like(int page, int song, int delta) {
-  std::int64_t count = 0;
+std::string song_file(int number) { return "song/" + std::to_string(number); }
+std::string upload_file(std::int64_t id) { return "upload/" + std::to_string(id); }
+std::string sheet_file(int page, int song) { return "sheet/" + std::to_string(page) + "/" + std::to_string(song); }
+std::string text_file(int song) { return "text/" + std::to_string(song); }
+
+LikeResult LibraryStore::add_like(int page, int song, int delta, const RateLimit& limit, const std::string& address) {
+  LikeResult out;
   db_.transaction([&](Sql& sql) {
+    out = {};
+    if (page == 1 && song > num(sql.query("SELECT value FROM counters WHERE name = 'song'")[0][0])) {
+      out.outcome = LikeResult::no_song;
+      return;
+    }
+    if (!limit.take(sql, address, wall_ms())) {
+      out.outcome = LikeResult::limited;
+      return;
+    }
     auto rows = sql.query(
         "INSERT INTO likes (page, song, count) VALUES ($1, $2, $3) "
         "ON CONFLICT (page, song) DO UPDATE SET count = CASE WHEN likes.count + $4 < 0 THEN 0 "
         "ELSE likes.count + $4 END RETURNING count",
         {std::int64_t{page}, std::int64_t{song}, std::int64_t{std::max(delta, 0)}, std::int64_t{delta}});
-    count = rows.empty() ? 0 : num(rows[0][0]);
+    out.count = rows.empty() ? 0 : num(rows[0][0]);
   });
-  return count;
+  return out;
 }
 
 std::vector<std::int64_t> LibraryStore::like_counts(int page, int limit) {
   limit = std::clamp(limit, 0, kMaxSongNumber);
   std::vector<std::int64_t> counts(static_cast<size_t>(limit), 0);
   if (limit == 0) return counts;
-  db_.transaction([&](Sql& sql) {
+  db_.read([&](Sql& sql) {
+    std::fill(counts.begin(), counts.end(), 0);
     for (const auto& r : sql.query("SELECT song, count FROM likes WHERE page = $1 AND song >= 1 AND song <= $2",
                                    {std::int64_t{page}, std::int64_t{limit}}))
       counts[static_cast<size_t>(num(r[0]) - 1)] = num(r[1]);
@@ -68,65 +82,95 @@ std::vector<std::int64_t> LibraryStore::like_counts(int page, int limit) {
 
 std::vector<int> LibraryStore::sheet_songs(int page) {
   std::vector<int> out;
-  db_.transaction([&](Sql& sql) {
+  db_.read([&](Sql& sql) {
+    out.clear();
     for (const auto& r : sql.query("SELECT song FROM sheets WHERE page = $1 ORDER BY song", {std::int64_t{page}}))
       out.push_back(static_cast<int>(num(r[0])));
   });
   return out;
 }
 
-void LibraryStore::add_sheet(int page, int song) {
+void LibraryStore::add_sheet(int page, int song, std::string_view jpeg) {
   db_.transaction([&](Sql& sql) {
+    put_file(sql, sheet_file(page, song), jpeg);
     sql.query("INSERT INTO sheets (page, song) VALUES ($1, $2) ON CONFLICT (page, song) DO NOTHING",
               {std::int64_t{page}, std::int64_t{song}});
   });
 }
 
-void LibraryStore::add_text(int song) {
+void LibraryStore::add_text(int song, std::string_view text) {
   db_.transaction([&](Sql& sql) {
+    put_file(sql, text_file(song), text);
     sql.query("INSERT INTO texts (song) VALUES ($1) ON CONFLICT (song) DO NOTHING", {std::int64_t{song}});
   });
 }
 
-bool LibraryStore::has_text(int song) {
-  bool found = false;
-  db_.transaction([&](Sql& sql) {
-    found = !sql.query("SELECT song FROM texts WHERE song = $1", {std::int64_t{song}}).empty();
-  });
-  return found;
-}
-
-std::string LibraryStore::stamp() {
-  std::string out = "0";
-  db_.transaction([&](Sql& sql) {
-    auto rows = sql.query("SELECT value FROM counters WHERE name = 'stamp'");
-    if (!rows.empty()) out = rows[0][0];
+std::optional<std::string> LibraryStore::file(const std::string& name) {
+  std::optional<std::string> out;
+  db_.read([&](Sql& sql) {
+    auto rows = sql.query("SELECT bytes FROM files WHERE name = $1", {name});
+    out = rows.empty() ? std::nullopt : std::optional<std::string>(std::move(rows[0][0]));
   });
   return out;
 }
 
-void LibraryStore::bump_stamp(Sql& sql) {
-  // The time of the change in milliseconds, and always more than the last
-  // stamp, so that two changes within one millisecond still differ.
-  sql.query("UPDATE counters SET value = CASE WHEN value + 1 > $1 THEN value + 1 ELSE $1 END WHERE name = 'stamp'",
-            {now_ms()});
+bool LibraryStore::take(const RateLimit& limit, const std::string& address) {
+  if (limit.off()) return true;
+  bool ok = false;
+  db_.transaction([&](Sql& sql) { ok = limit.take(sql, address, wall_ms()); });
+  return ok;
 }
 
-std::int64_t LibraryStore::add_upload(Upload u, const std::function<void(std::int64_t)>& place) {
+void LibraryStore::reset(const RateLimit& limit, const std::string& address) {
+  db_.transaction([&](Sql& sql) { limit.reset(sql, address); });
+}
+
+std::int64_t LibraryStore::stamp() {
+  std::int64_t out = 0;
+  db_.read([&](Sql& sql) {
+    auto rows = sql.query("SELECT value FROM counters WHERE name = 'stamp'");
+    out = rows.empty() ? 0 : num(rows[0][0]);
+  });
+  return out;
+}
+
+std::optional<PublishedCollection> LibraryStore::collection() {
+  std::optional<PublishedCollection> out;
+  db_.read([&](Sql& sql) {
+    out.reset();
+    auto rows = sql.query("SELECT stamp, songs, bytes FROM collection WHERE id = 1");
+    if (rows.empty()) return;
+    out = PublishedCollection{num(rows[0][0]), static_cast<int>(num(rows[0][1])),
+                              std::make_shared<const std::string>(std::move(rows[0][2]))};
+  });
+  return out;
+}
+
+std::optional<std::int64_t> LibraryStore::collection_stamp() {
+  std::optional<std::int64_t> out;
+  db_.read([&](Sql& sql) {
+    auto rows = sql.query("SELECT stamp FROM collection WHERE id = 1");
+    out = rows.empty() ? std::nullopt : std::optional<std::int64_t>(num(rows[0][0]));
+  });
+  return out;
+}
+
+std::int64_t LibraryStore::add_upload(Upload u, std::string_view bytes) {
   db_.transaction([&](Sql& sql) {
     u.id = num(sql.query("UPDATE counters SET value = value + 1 WHERE name = 'upload' RETURNING value")[0][0]);
     sql.query(std::string("INSERT INTO uploads (") + kUploadColumns +
                   ") VALUES ($1, $2, $3, $4, 'pending', $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, 0)",
               {u.id, u.name, u.client, u.received_at, u.title, u.performer, u.mail, u.country, u.maqam, u.instruments,
                u.seconds, std::int64_t{u.presses}, std::int64_t{u.cells}, std::int64_t{u.bytes}});
-    place(u.id);
+    put_file(sql, upload_file(u.id), bytes);
   });
   return u.id;
 }
 
 std::vector<Upload> LibraryStore::uploads(const std::string& status) {
   std::vector<Upload> out;
-  db_.transaction([&](Sql& sql) {
+  db_.read([&](Sql& sql) {
+    out.clear();
     for (const auto& r :
          sql.query(std::string("SELECT ") + kUploadColumns + " FROM uploads WHERE status = $1 ORDER BY id", {status}))
       out.push_back(upload_of(r));
@@ -136,41 +180,11 @@ std::vector<Upload> LibraryStore::uploads(const std::string& status) {
 
 std::optional<Upload> LibraryStore::upload(std::int64_t id) {
   std::optional<Upload> out;
-  db_.transaction([&](Sql& sql) {
+  db_.read([&](Sql& sql) {
     auto rows = sql.query(std::string("SELECT ") + kUploadColumns + " FROM uploads WHERE id = $1", {id});
-    if (!rows.empty()) out = upload_of(rows[0]);
+    out = rows.empty() ? std::nullopt : std::optional<Upload>(upload_of(rows[0]));
   });
   return out;
-}
-
-namespace {
-
-int publish(Sql& sql, std::int64_t upload_id, const std::string& title,
-            const std::function<void(int)>& place) {
-  // The counter's row stays locked until the transaction ends, so that two
-  // publications (in two processes too) never get the same number, and the
-  // second one's file is placed only after the first one committed.
-  int number = static_cast<int>(
-      num(sql.query("UPDATE counters SET value = value + 1 WHERE name = 'song' RETURNING value")[0][0]));
-  sql.query("INSERT INTO songs (number, upload_id, title, published_at) VALUES ($1, $2, $3, $4)",
-            {std::int64_t{number}, upload_id, title, now_ms() / 1000});
-  place(number);
-  return number;
-}
-
-}  // namespace
-
-std::optional<int> LibraryStore::approve(std::int64_t id, const std::function<void(int)>& place) {
-  std::optional<int> number;
-  db_.transaction([&](Sql& sql) {
-    auto rows = sql.query("UPDATE uploads SET status = 'approved' WHERE id = $1 AND status = 'pending' RETURNING title",
-                          {id});
-    if (rows.empty()) return;
-    number = publish(sql, id, rows[0][0], place);
-    sql.query("UPDATE uploads SET song = $1 WHERE id = $2", {std::int64_t{*number}, id});
-    bump_stamp(sql);
-  });
-  return number;
 }
 
 bool LibraryStore::reject(std::int64_t id) {
@@ -182,18 +196,10 @@ bool LibraryStore::reject(std::int64_t id) {
   return done;
 }
 
-int LibraryStore::add_imported(const std::string& title, const std::function<void(int)>& place) {
-  int number = 0;
-  db_.transaction([&](Sql& sql) {
-    number = publish(sql, 0, title, place);
-    bump_stamp(sql);
-  });
-  return number;
-}
-
 std::vector<PublishedSong> LibraryStore::songs() {
   std::vector<PublishedSong> out;
-  db_.transaction([&](Sql& sql) {
+  db_.read([&](Sql& sql) {
+    out.clear();
     for (const auto& r : sql.query("SELECT number, upload_id, title FROM songs ORDER BY number"))
       out.push_back({static_cast<int>(num(r[0])), num(r[1]), r[2]});
   });
@@ -202,7 +208,7 @@ std::vector<PublishedSong> LibraryStore::songs() {
 
 int LibraryStore::song_count() {
   int n = 0;
-  db_.transaction([&](Sql& sql) { n = static_cast<int>(num(sql.query("SELECT COUNT(*) FROM songs")[0][0])); });
+  db_.read([&](Sql& sql) { n = static_cast<int>(num(sql.query("SELECT COUNT(*) FROM songs")[0][0])); });
   return n;
 }
 

@@ -5,6 +5,7 @@
 #include "server/http_server.h"
 #include "server/review_commands.h"
 #include "server/settings.h"
+#include "server/terminal_text.h"
 
 int main(int argc, char** argv) {
   using namespace mk::server;
@@ -16,22 +17,23 @@ int main(int argc, char** argv) {
     }
   Settings settings;
   if (auto e = read_settings(args, settings); !e.empty()) {
-    std::cerr << "maqamkeys-server: " << e << "\n";
+    std::cerr << terminal_text("maqamkeys-server: " + e) << "\n";
     return 2;
   }
   if (!args.empty() && args[0] == "serve") args.erase(args.begin());
   if (!args.empty() && !is_command(args)) {
-    std::cerr << "maqamkeys-server: unknown command " << args[0] << " (try --help)\n";
+    std::cerr << terminal_text("maqamkeys-server: unknown command " + args[0]) << " (try --help)\n";
     return 2;
   }
   try {
     std::string url = settings.database.empty() ? (settings.data / "server.db").string() : settings.database;
     std::filesystem::create_directories(settings.data);
-    Library library(open_database(url, settings.threads), DataFolder(settings.data));
+    Library library(open_database(url, settings.threads));
+    library.start_up(settings.data, std::cerr);
     if (!args.empty()) return run_command(library, args, std::cout, std::cerr);
     return serve(library, settings);
   } catch (const std::exception& e) {
-    std::cerr << "maqamkeys-server: " << e.what() << "\n";
+    std::cerr << terminal_text(std::string("maqamkeys-server: ") + e.what()) << "\n";
     return 1;
   }
 }

@@ -13,6 +13,21 @@ namespace {
 // reported.
 constexpr int kConflictRetries = 5;
 
+// The type of BYTEA columns in PostgreSQL's catalogue.
+constexpr pqxx::oid kByteaOid = 17;
+
+// Bytes as BYTEA's text form: "\\x" and two hex digits a byte.
+std::string hex_bytea(const std::string& bytes) {
+  static const char* d = "0123456789abcdef";
+  std::string out = "\\x";
+  out.reserve(2 + bytes.size() * 2);
+  for (unsigned char c : bytes) {
+    out += d[c >> 4];
+    out += d[c & 15];
+  }
+  return out;
+}
+
 class PostgresSql : public Sql {
  public:
   explicit PostgresSql(pqxx::work& w) : w_(w) {}
@@ -27,6 +42,8 @@ class PostgresSql : public Sql {
         text.push_back(std::to_string(*v));
       else if (auto* d = std::get_if<double>(&p))
         text.push_back(pqxx::to_string(*d));
+      else if (auto* b = std::get_if<SqlBlob>(&p))
+        text.push_back(hex_bytea(b->bytes));
       else
         text.push_back(std::get<std::string>(p));
     }
@@ -35,7 +52,14 @@ class PostgresSql : public Sql {
     rows.reserve(r.size());
     for (const auto& row : r) {
       SqlRow out;
-      for (const auto& field : row) out.emplace_back(field.is_null() ? "" : field.c_str());
+      for (const auto& field : row) {
+        if (field.is_null())
+          out.emplace_back();
+        else if (field.type() == kByteaOid)
+          out.emplace_back(pqxx::binarystring(field).str());
+        else
+          out.emplace_back(field.c_str(), field.size());
+      }
       rows.push_back(std::move(out));
     }
     return rows;
@@ -81,7 +105,38 @@ class PostgresDatabase : public Database {
     }
   }
 
+  void read(const std::function<void(Sql&)>& work) override { transaction(work); }
+
   std::string kind() const override { return "postgresql"; }
+  std::string blob_type() const override { return "BYTEA"; }
+  void notify(Sql& sql, const std::string& channel) override { sql.script("NOTIFY " + channel); }
+
+  // LISTEN on a connection of its own, outside the pool.
+  class Notices : public Listener {
+   public:
+    Notices(const std::string& url, const std::string& channel) : conn_(url), receiver_(conn_, channel) {}
+    bool wait(int ms) override {
+      receiver_.got = false;
+      conn_.await_notification(ms / 1000, (ms % 1000) * 1000);
+      return receiver_.got;
+    }
+
+   private:
+    struct Receiver : pqxx::notification_receiver {
+      Receiver(pqxx::connection_base& c, const std::string& channel) : pqxx::notification_receiver(c, channel) {}
+      void operator()(const std::string&, int) override { got = true; }
+      bool got = false;
+    };
+    pqxx::connection conn_;
+    Receiver receiver_;
+  };
+  std::unique_ptr<Listener> listen(const std::string& channel) override {
+    try {
+      return std::make_unique<Notices>(url_, channel);
+    } catch (const std::exception& e) {
+      throw DatabaseError(std::string("postgresql: ") + e.what());
+    }
+  }
 
  private:
   std::unique_ptr<pqxx::connection> take() {

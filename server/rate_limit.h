@@ -1,36 +1,37 @@
 // Per-address rate limits (token buckets): `burst` requests at once, then
-// `per_minute` a minute. Each server process keeps its own buckets.
+// `per_minute` a minute. The buckets live in the database, so that a limit
+// holds across all the server processes that share it.
 #pragma once
 
-#include <chrono>
-#include <mutex>
+#include <cstdint>
 #include <string>
-#include <unordered_map>
+
+#include "server/database.h"
 
 namespace mk::server {
 
 class RateLimit {
  public:
-  // per_minute <= 0 turns the limit off.
-  RateLimit(double per_minute, double burst) : per_ms_(per_minute / 60000.0), burst_(burst) {}
+  // per_minute <= 0 turns the limit off. `kind` names the buckets.
+  RateLimit(std::string kind, double per_minute, double burst);
 
-  // Takes one request of `address`; false when its bucket is empty.
-  bool take(const std::string& address);
+  bool off() const { return per_ms_ <= 0; }
+  // Takes one request of `address` within `sql`'s transaction; false when
+  // its bucket is empty.
+  bool take(Sql& sql, const std::string& address, std::int64_t now_ms) const;
+  // Fills the address's bucket again.
+  void reset(Sql& sql, const std::string& address) const;
 
  private:
-  using Clock = std::chrono::steady_clock;
-  struct Bucket {
-    double tokens;
-    Clock::time_point at;
-  };
-  // Addresses kept at most; past this, buckets that have filled up again
-  // (that would allow a burst anyway) are dropped, so memory stays bounded
-  // however many addresses send.
-  static constexpr size_t kMaxAddresses = 100000;
-
+  std::string kind_;
   double per_ms_, burst_;
-  std::mutex mutex_;
-  std::unordered_map<std::string, Bucket> buckets_;
 };
+
+// Drops the buckets that have filled up again (no row is a full bucket),
+// so that the table holds only the addresses that sent lately.
+void prune_rate_limits(Database& db, std::int64_t now_ms);
+
+// Milliseconds since 1970.
+std::int64_t wall_ms();
 
 }  // namespace mk::server

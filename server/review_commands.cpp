@@ -3,8 +3,11 @@
 #include <cmath>
 #include <iomanip>
 #include <ostream>
+#include <sstream>
 
-#include "server/form.h"
+#include "platform/storage.h"
+#include "server/codecs.h"
+#include "server/terminal_text.h"
 
 namespace mk::server {
 
@@ -36,7 +39,9 @@ bool is_command(const std::vector<std::string>& a) {
   return !a.empty() && (a[0] == "review" || a[0] == "sheet" || a[0] == "text" || a[0] == "import-collection");
 }
 
-int run_command(Library& library, const std::vector<std::string>& a, std::ostream& out, std::ostream& err) {
+namespace {
+
+int run(Library& library, const std::vector<std::string>& a, std::ostream& out, std::ostream& err) {
   auto usage = [&]() {
     err << kCommandsHelp;
     return 2;
@@ -61,7 +66,7 @@ int run_command(Library& library, const std::vector<std::string>& a, std::ostrea
       out << "name: " << u->name << "\nfrom: " << u->client << "\ne-mail: " << u->mail << "\ncountry: " << u->country
           << "\nbytes: " << u->bytes << "\n";
       if (u->song) out << "published as song " << u->song << "\n";
-      if (auto file = read_file(library.folder().upload(*id), kMaxSongFileBytes)) out << "\n" << *file;
+      if (auto file = library.store().file(upload_file(*id))) out << "\n" << *file;
       return 0;
     }
     if (sub == "approve") {
@@ -86,7 +91,7 @@ int run_command(Library& library, const std::vector<std::string>& a, std::ostrea
   if (a[0] == "sheet" && sub == "add" && a.size() == 5) {
     auto page = number_arg(a, 2, 1);
     auto song = number_arg(a, 3, kMaxSongNumber);
-    auto bytes = read_file(a[4], kMaxSheetBytes);
+    auto bytes = mk::read_file(a[4], kMaxSheetBytes);
     if (!page || !song) return usage();
     if (!bytes) {
       err << "cannot read " << a[4] << " (or larger than " << kMaxSheetBytes << " bytes)\n";
@@ -101,7 +106,7 @@ int run_command(Library& library, const std::vector<std::string>& a, std::ostrea
   }
   if (a[0] == "text" && sub == "add" && a.size() == 4) {
     auto song = number_arg(a, 2, kMaxSongNumber);
-    auto bytes = read_file(a[3], kMaxTextBytes);
+    auto bytes = mk::read_file(a[3], kMaxTextBytes);
     if (!song) return usage();
     if (!bytes) {
       err << "cannot read " << a[3] << " (or larger than " << kMaxTextBytes << " bytes)\n";
@@ -125,6 +130,18 @@ int run_command(Library& library, const std::vector<std::string>& a, std::ostrea
     }
   }
   return usage();
+}
+
+}  // namespace
+
+int run_command(Library& library, const std::vector<std::string>& a, std::ostream& out, std::ostream& err) {
+  // Everything printed may hold what an upload brought (its file, names,
+  // keys): control characters are shown, never sent to the terminal.
+  std::ostringstream o, e;
+  int code = run(library, a, o, e);
+  out << terminal_text(o.str());
+  err << terminal_text(e.str());
+  return code;
 }
 
 }  // namespace mk::server

@@ -6,7 +6,8 @@
 #include <sstream>
 
 #include "platform/ini.h"
-#include "server/form.h"
+#include "server/client_address.h"
+#include "server/codecs.h"
 
 namespace mk::server {
 
@@ -57,6 +58,25 @@ const std::vector<Key>& keys() {
       {"uploads_per_hour", [](Settings& s, const std::string& v) { return number_into(s.uploads_per_hour, v, 0, 1e9); }},
       {"upload_burst", [](Settings& s, const std::string& v) { return number_into(s.upload_burst, v, 1, 1e9); }},
       {"threads", [](Settings& s, const std::string& v) { return int_into(s.threads, v, 1, 1024); }},
+      {"io_threads", [](Settings& s, const std::string& v) { return int_into(s.io_threads, v, 0, 64); }},
+      {"max_connections", [](Settings& s, const std::string& v) { return int_into(s.max_connections, v, 1, 1000000); }},
+      {"trusted_proxies",
+       [](Settings& s, const std::string& v) {
+         // Addresses as the proxy connects from, separated by commas.
+         size_t at = 0;
+         while (at <= v.size()) {
+           size_t end = v.find(',', at);
+           if (end == std::string::npos) end = v.size();
+           std::string a = v.substr(at, end - at);
+           a.erase(0, a.find_first_not_of(' '));
+           a.erase(a.find_last_not_of(' ') + 1);
+           if (!a.empty() && !looks_like_address(a))
+             return std::string("must be addresses such as 127.0.0.1, ::1 (not names or ranges)");
+           at = end + 1;
+         }
+         s.trusted_proxies = v;
+         return std::string();
+       }},
       {"port_file", [](Settings& s, const std::string& v) { s.port_file = v; return std::string(); }},
       {"web_root", [](Settings& s, const std::string& v) { s.web_root = v; return std::string(); }},
       {"cors_origin",
@@ -116,7 +136,10 @@ const char* const kSettingsHelp = R"(settings (also in the settings file, sectio
   --admin-token TEXT       the password of the review page /admin (none: the page is off)
   --likes-per-minute N     likes of one address a minute (60; 0 no limit), --like-burst N (30)
   --uploads-per-hour N     uploads of one address an hour (10; 0 no limit), --upload-burst N (3)
-  --threads N              connections served at once, and the most database connections (64)
+  --threads N              requests handled at once, and the most database connections (16)
+  --io-threads N           event loops for the connections (0: one a core, up to 8)
+  --max-connections N      connections open at once (10000)
+  --trusted-proxies LIST   addresses of reverse proxies whose X-Forwarded-For names the client ("127.0.0.1")
   --port-file FILE         write the port into FILE once listening
   --web-root DIR           serve the web app of DIR (scripts/web.sh builds it) at /web/
   --cors-origin ORIGIN     let a page of ORIGIN (or *) read the replies, for the web app served elsewhere

@@ -21,7 +21,10 @@ struct Settings {
   double like_burst = 30;               // like_burst
   double uploads_per_hour = 10;         // uploads_per_hour: uploads of one address (0: no limit)
   double upload_burst = 3;              // upload_burst
-  int threads = 64;                     // threads: connections served at once (and database connections)
+  int threads = 16;                     // threads: requests handled at once (and database connections)
+  int io_threads = 0;                   // io_threads: event loops for the connections (0: one a core, up to 8)
+  int max_connections = 10000;          // max_connections: connections open at once
+  std::string trusted_proxies;          // trusted_proxies: proxies whose X-Forwarded-For names the client
   std::filesystem::path port_file;      // port_file: where the port is written once listening
   std::filesystem::path web_root;       // web_root: the web app's folder, served at /web/ ("" none)
   std::string cors_origin;              // cors_origin: a page's origin allowed to read the replies ("" none)

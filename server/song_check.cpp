@@ -1,6 +1,8 @@
 #include "server/song_check.h"
 
-#include "server/form.h"
+#include <cmath>
+
+#include "server/codecs.h"
 
 namespace mk::server {
 
@@ -32,6 +34,9 @@ SongCheck check_song_file(std::string_view bytes) {
         return fail("value of " + sec.name + " / " + key.substr(0, 40) + " too long or not plain text");
   double rows = doc.read_real("Prefs", "Music Row", -1);
   if (!(rows >= 1 && rows <= kMaxSongRows)) return fail("Music Row missing or out of range");
+  for (const SongCell& c : song_cells(doc, song_row_count(rows, 0)))
+    if (!std::isfinite(c.ms) || c.ms > kMaxSongMs)
+      return fail("a note past 24 hours (key " + std::to_string(c.key) + ", row " + std::to_string(c.row) + ")");
   out.summary = summarize_song(doc);
   const SongSummary& s = out.summary;
   if (s.cells == 0) return fail("the song has no notes");

@@ -17,6 +17,11 @@ inline constexpr size_t kMaxSongFileBytes = 1u << 20;
 // one, short enough for the review page and the app's list.
 inline constexpr size_t kMaxSongFieldBytes = 400;
 
+// The latest time a note of a song may have, in milliseconds: a day is
+// longer than any performance; past it a time is a fault or a trick (a
+// cell of 1e308 showed as a negative length on the review page).
+inline constexpr double kMaxSongMs = 24.0 * 3600 * 1000;
+
 struct SongCheck {
   std::string problem;  // "" when the file is a good song file
   SongSummary summary;

@@ -1,6 +1,7 @@
-// SQLite: one file, WAL journal, one connection per process used by one
-// thread at a time; other processes (the review commands) wait for the write
-// lock up to kBusyTimeoutMs.
+// SQLite: one file, WAL journal; per process one connection that writes,
+// used by one thread at a time, and up to `readers` that only read; other
+// processes (the review commands) wait for the write lock up to
+// kBusyTimeoutMs.
 #pragma once
 
 #include <memory>
@@ -10,6 +11,6 @@
 
 namespace mk::server {
 
-std::unique_ptr<Database> open_sqlite(const std::string& path);
+std::unique_ptr<Database> open_sqlite(const std::string& path, int readers);
 
 }  // namespace mk::server

@@ -6,6 +6,7 @@
 #include "core/palette.h"
 #include "storage/song_file.h"
 #include "text/arabic_shaping.h"
+#include "text/bidi_text.h"
 
 namespace mk {
 
@@ -22,25 +23,34 @@ void export_o::released_on(int, const TouchPoint&) {
     return;
   }
   if (ex->busy()) return;
-  const std::string file = app.select + ".ini";
-  if (app.select == "none" || !song_name_ok(app.select) || !app.storage().exists(file)) {
+  // The open song: the file last opened (from the list or the library) or
+  // saved.
+  const std::string file = app.open_song.empty() ? app.select + ".ini" : app.open_song;
+  const std::string name = song_name_ok(app.select) ? app.select : app.Name;
+  if (app.select == "none" || !song_name_ok(name) || !app.storage().exists(file)) {
     app.pf.dialogs.message(said(app, "افتح معزوفة من القائمة اولا ثم صدرها",
                                 "Open a song from the list first; Export then writes it as WAV and MIDI files"));
     return;
   }
   auto path = app.storage().resolve(file);
-  if (path) ex->start(path->string(), app.select);
+  if (path) ex->start(path->string(), name);
 }
 
 void export_o::step() {
   if (!app.exporter) return;
   const ExportResult result = app.exporter->take_result();
   if (!result.done) return;
-  if (result.ok)
-    app.pf.dialogs.message(std::string(said(app, "تم التصدير الى ", "Exported to ")) + result.wav +
-                           said(app, " و ", " and ") + result.midi);
-  else
-    app.pf.dialogs.message(std::string(said(app, "لم يتم التصدير: ", "Not exported: ")) + result.error);
+  // Each file on a line of its own, isolated so that a path keeps its order
+  // in the Arabic sentence.
+  std::string text;
+  if (result.ok) {
+    text = said(app, "تم التصدير الى:", "Exported to:");
+    for (const std::string* f : {&result.wav, &result.midi, &result.musicxml})
+      if (!f->empty()) text += "\n" + isolate(*f);
+  } else {
+    text = std::string(said(app, "لم يتم التصدير: ", "Not exported: ")) + isolate(result.error);
+  }
+  app.pf.dialogs.message(text);
 }
 
 void export_o::draw() {

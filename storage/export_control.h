@@ -1,7 +1,8 @@
 // export_o: the song list's export control. A press writes the open song
-// (the one last opened or saved, `select`) as a WAV recording and a Standard
-// MIDI File into the user's music folder, off the frame loop; the control
-// shows how far it got and a message says where the files went.
+// (the one last opened, from the list or the library, or saved) as a WAV
+// recording, a Standard MIDI File and MusicXML sheet music into the user's
+// music folder, off the frame loop; the control shows how far it got and a
+// message says where the files went.
 #pragma once
 
 #include "core/app.h"

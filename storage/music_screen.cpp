@@ -100,9 +100,10 @@ void load_music::async(const AsyncEvent& e) {
       app.pf.dialogs.message(playlist_write_failed_text(app));
       return;
     }
-    // Only a name that is a plain file name of the storage folder names a
-    // song file; any other list entry leaves the files alone.
-    if (song_name_ok(name)) app.storage().remove(name + ".ini");
+    // The entry's song file goes wherever it lies inside the storage folder
+    // (the storage refuses a path that leaves it), whatever the name: an
+    // entry ".." names "...ini". The app's own files are never a song's.
+    if (!is_app_file_name(name)) app.storage().remove(name + ".ini");
     LocalMusicCheck(app);
   }
   delcheck = multicheck = 0;

@@ -115,9 +115,14 @@ std::string song_name_problem(std::string_view name) {
     if (static_cast<unsigned char>(name[i]) == 0xC2 && static_cast<unsigned char>(name[i + 1]) >= 0x80 &&
         static_cast<unsigned char>(name[i + 1]) <= 0x9F)
       return "control character";
-  for (const char* own : kAppFiles)
-    if (same_ascii_nocase(name, own)) return "app file";
+  if (is_app_file_name(name)) return "app file";
   return "";
+}
+
+bool is_app_file_name(std::string_view name) {
+  for (const char* own : kAppFiles)
+    if (same_ascii_nocase(name, own)) return true;
+  return false;
 }
 
 bool song_name_ok(std::string_view name) { return song_name_problem(name).empty(); }
@@ -160,7 +165,9 @@ bool write_song(App& app) {
   f.write_string("Prefs", "Music Name", adjust_arabic_text(std::string_view(app.select)));
 
   f.write_string(kSongDocumentSection, "Version", "v2.0");
-  return f.close();
+  if (!f.close()) return false;
+  app.open_song = app.Name + ".ini";
+  return true;
 }
 
 void load(App& app) {
@@ -168,6 +175,7 @@ void load(App& app) {
   if (!song_name_ok(app.Name)) return;  // not a file of the storage folder
   std::string path = app.Name + ".ini";
   if (!app.storage().exists(path)) return;
+  app.open_song = path;
   if (is_current_format(app.storage(), path)) {
     LoadNew(app);
     app.select = adjust_arabic_text(std::string_view(app.select));
@@ -181,6 +189,7 @@ void loadARB(App& app) {
   std::string path =
       std::string(app.pageonline == 0 ? "shareFile0" : "shareFile1") + "/arb/" + app.Name + ".ini";
   if (!app.storage().exists(path)) return;
+  app.open_song = path;
   if (is_current_format(app.storage(), path)) {
     LoadNew1(app, path);
     app.select = adjust_arabic_text(std::string_view(app.select));

@@ -20,6 +20,9 @@ inline constexpr size_t kMaxSongNameBytes = 200;
 // kMaxSongNameBytes, or the name of one of the app's own files.
 std::string song_name_problem(std::string_view name);
 bool song_name_ok(std::string_view name);
+// Whether `name` (without ".ini") is one of the files the app keeps under a
+// name of its own (the song list, the settings ...), letter case aside.
+bool is_app_file_name(std::string_view name);
 
 // The date of a song: day/month/year. ("5/3/2026.").
 std::string music_date(const DateTime& d);

@@ -48,12 +48,14 @@ void read_song_intonation(App& app, const IniFile& f) {
     else app.pf.log("song intonation out of range: the default is used");
   }
   in.family = app.intonation.family;
+  in.spelling = app.intonation.spelling;
   app.intonation = in;
 }
 
 void song_default_intonation(App& app) {
   Intonation in;
   in.family = app.intonation.family;
+  in.spelling = app.intonation.spelling;
   app.intonation = in;
 }
 

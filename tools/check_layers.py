@@ -25,7 +25,8 @@ INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 
 def read_table():
-    """Units in table order: name -> (target, allowed units)."""
+    """Units in table order: name -> (target, units it may include, units it
+    links besides)."""
     units = {}
     inside = False
     with open(TABLE, encoding="utf-8") as f:
@@ -39,7 +40,8 @@ def read_table():
                 unit = cells[0].strip("`")
                 target = cells[1].strip("`")
                 allowed = re.findall(r"`([^`]+)`", cells[2])
-                units[unit] = (target, allowed)
+                linked = re.findall(r"`([^`]+)`", cells[3]) if len(cells) > 3 else []
+                units[unit] = (target, allowed, linked)
     return units
 
 
@@ -102,7 +104,10 @@ def check_includes(units, patterns):
                 used[src].add(dst)
                 if dst not in allowed:
                     errors.append(f"{path}:{number}: {src} may not include {inc} ({dst})")
-    for unit, (_, allowed) in units.items():
+    for unit, (_, allowed, linked) in units.items():
+        for a in linked:
+            if a not in units:
+                errors.append(f"docs/layers.md: {unit} links {a}, which is not a unit")
         for a in allowed:
             if a not in units:
                 errors.append(f"docs/layers.md: {unit} names {a}, which is not a unit")
@@ -122,7 +127,7 @@ def check_cycles(units):
         if state.get(u) == "done":
             return
         state[u] = "open"
-        for a in units[u][1]:
+        for a in units[u][1] + units[u][2]:
             if a in units:
                 visit(a, trail + [u])
         state[u] = "done"
@@ -152,11 +157,11 @@ def cmake_links(build):
 def check_links(units, build):
     errors = []
     links = cmake_links(build)
-    known = {target: unit for unit, (target, _) in units.items()}
-    for unit, (target, allowed) in units.items():
+    known = {target: unit for unit, (target, _, _) in units.items()}
+    for unit, (target, allowed, linked_only) in units.items():
         if target not in links:
             continue  # not built in this configuration
-        row = {units[a][0] for a in allowed if a in units and units[a][0] in links}
+        row = {units[a][0] for a in allowed + linked_only if a in units and units[a][0] in links}
         linked = links[target] & set(known)
         for extra in sorted(linked - row):
             errors.append(f"CMake: {target} links {extra}, which {unit}'s row does not name")

@@ -86,12 +86,13 @@ std::string intonation_of(App& app, std::string_view name, Intonation& out) {
   if (ends_with(name, ".scl")) name.remove_suffix(4);
   Intonation in;
   if (const TuningSystem* s = find_system(name)) {
-    in = system_intonation(*s, app.intonation.family);
+    in = system_intonation(*s, app.intonation.family, app.intonation.spelling);
     in.reference = app.intonation.reference;
   } else if (std::string e = load_scala(app, name, in); !e.empty()) {
     return e;
   }
   in.family = app.intonation.family;
+  in.spelling = app.intonation.spelling;
   out = in;
   return "";
 }

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "core/palette.h"
-#include "text/arabic_shaping.h"
+#include "text/bidi_text.h"
 #include "tuning/intonation_choice.h"
 #include "tuning/tuning_systems.h"
 
@@ -15,9 +15,9 @@ namespace {
 // Where everything sits, in the 1280 x 720 layout.
 namespace lay {
 constexpr Rect kTitle{0, 14, 1280, 64};
-constexpr int kRows = 6;  // systems shown a page
-constexpr Rect row(int i) { return {700, 96 + 62.0 * i, 540, 54}; }
-constexpr Rect kMore{700, 96 + 62.0 * kRows, 540, 40};
+constexpr int kRows = 8;  // systems shown a page
+constexpr Rect row(int i) { return {700, 96 + 52.0 * i, 540, 46}; }
+constexpr Rect kMore{700, 96 + 52.0 * kRows, 540, 36};
 constexpr Rect kSource{40, 96, 620, 290};
 constexpr Rect kCellCaption{40, 398, 1196, 30};
 constexpr Rect cell(int c) { return {40 + 100.0 * c, 430, 96, 120}; }
@@ -38,8 +38,12 @@ constexpr Color kChosen = palette::chosen;
 constexpr Color kByHand{40, 90, 140, 255};
 
 std::string pick(const App& app, const char* ar, const char* en) {
-  return app.lang == 2 ? adjust_arabic_text(std::string_view(ar)) : en;
+  return app.lang == 2 ? bidi_display(std::string_view(ar)) : en;
 }
+
+// Code points a line of the source holds at scale 0.8: the box's width over
+// a wide average glyph (0.55 of the 24-unit base size).
+size_t chars_per_line(double width, float scale) { return static_cast<size_t>(width / (24 * 0.55 * scale)); }
 
 void box(App& app, const Rect& r, Color fill, const std::string& label, float scale = 1) {
   Draw& d = app.draw();
@@ -82,7 +86,7 @@ std::string unshaped_name(const App& app, const std::string& name) {
 
 std::string system_display_name(const App& app, const std::string& name) {
   const std::string n = unshaped_name(app, name);
-  return app.lang == 2 ? adjust_arabic_text(std::string_view(n)) : n;
+  return app.lang == 2 ? bidi_display(std::string_view(n)) : n;
 }
 
 ScreenDef intonation_screen(App& app) {
@@ -107,9 +111,10 @@ mkam_intonation::mkam_intonation(App& app) : AppObject(app) {
 void mkam_intonation::released_on(int, const TouchPoint&) { app.goto_screen(kIntonationScreen); }
 
 void mkam_intonation::draw() {
+  // The name may hold digits or Latin letters: it keeps its own order after
+  // the label, which reads from the right.
   const std::string n = unshaped_name(app, app.intonation.system);
-  box(app, area, kPanel,
-      app.lang == 2 ? adjust_arabic_text(std::string_view("الضبط: " + n)) : "Intonation: " + n, 0.7f);
+  box(app, area, kPanel, app.lang == 2 ? bidi_display("الضبط: " + isolate(n)) : "Intonation: " + n, 0.7f);
 }
 
 // ---- intonation_list ----
@@ -152,13 +157,26 @@ void intonation_list::draw() {
         system_display_name(app, names_[at]));
   }
   if (names_.size() > static_cast<size_t>(lay::kRows)) box(app, lay::kMore, kPanel, pick(app, "المزيد", "More"), 0.8f);
+  // The source of the system in the interface's language: Arabic broken
+  // into lines in reading order, each line laid out and set to the right.
   TextStyle ts;
   ts.color = colors::white;
   ts.scale = 0.8f;
-  ts.wrap_width = static_cast<float>(lay::kSource.w);
   const TuningSystem* s = app.intonation.builtin ? find_system(app.intonation.system) : nullptr;
-  const std::string about = s ? s->source : app.intonation.system;
-  d.text(about, static_cast<float>(lay::kSource.x), static_cast<float>(lay::kSource.y), ts);
+  if (app.lang == 2) {
+    const std::string about = s ? s->source_arabic : app.intonation.system;
+    ts.halign = HAlign::right;
+    float y = static_cast<float>(lay::kSource.y);
+    for (const std::string& line : bidi_lines(about, chars_per_line(lay::kSource.w, ts.scale))) {
+      if (y > lay::kSource.y + lay::kSource.h) break;
+      d.text(line, static_cast<float>(lay::kSource.x + lay::kSource.w), y, ts);
+      y += 24 * ts.scale * 1.25f;
+    }
+  } else {
+    ts.wrap_width = static_cast<float>(lay::kSource.w);
+    d.text(s ? s->source : app.intonation.system, static_cast<float>(lay::kSource.x),
+           static_cast<float>(lay::kSource.y), ts);
+  }
   box(app, lay::kReference, kPanel, "A4 = " + number(app.intonation.reference, "%.1f") + " Hz", 0.8f);
 }
 
@@ -223,8 +241,8 @@ void intonation_button::released_on(int, const TouchPoint&) {
   switch (action_) {
     case cents_down:
     case cents_up: {
-      // Whole cents: a step lands on the next whole value.
-      const double next = action_ == cents_up ? std::floor(now) + 1 : std::ceil(now) - 1;
+      // One cent a step, keeping any fraction a system or a file gave.
+      const double next = now + (action_ == cents_up ? 1 : -1);
       set_class_cents(app, c, std::clamp(next, kMinCents, kMaxCents), natural);
       break;
     }
@@ -233,8 +251,8 @@ void intonation_button::released_on(int, const TouchPoint&) {
       break;
     case reference_down:
     case reference_up:
-      set_reference(app, std::clamp(std::round(app.intonation.reference) + (action_ == reference_up ? 1 : -1),
-                                    kMinReference, kMaxReference));
+      set_reference(app, std::clamp(app.intonation.reference + (action_ == reference_up ? 1 : -1), kMinReference,
+                                    kMaxReference));
       break;
     case save:
       dialog_ = app.pf.dialogs.text_input(said(app, "ادخل اسم ملف الضبط", "Enter a name for the tuning file"),

@@ -21,11 +21,14 @@ void apply_intonation(App& app) {
   for (int k = 0; k < kKeys; ++k) tune_key_sound(app, k);
 }
 
-void intonation_follow_family(App& app, std::string_view family) {
+void intonation_follow_maqam(App& app, std::string_view family, const ClassSpelling& spelling) {
   app.intonation.family = std::string(family);
+  app.intonation.spelling = spelling;
   if (!app.intonation.builtin) return;
   if (const TuningSystem* s = find_system(app.intonation.system))
-    app.intonation.lowered.fill(family_lowering(*s, family));
+    for (int c = 0; c < kPitchClasses; ++c)
+      app.intonation.lowered[static_cast<size_t>(c)] =
+          spelled_lowering(*s, c, spelling[static_cast<size_t>(c)], family);
 }
 
 }  // namespace mk

@@ -20,8 +20,9 @@ void latest_note_follows_tuning(App& app);
 
 // Every key's main-voice sound at its pitch (after the intonation changed).
 void apply_intonation(App& app);
-// Makes the lowered forms those of a built-in system's maqam family (when the
-// intonation follows a built-in system); run when a maqam is applied.
-void intonation_follow_family(App& app, std::string_view family);
+// Makes the lowered forms those of a maqam: its family's and its spelling's
+// (when the intonation follows a built-in system); run when a maqam is
+// applied, and with "" and every class flat when none is in effect.
+void intonation_follow_maqam(App& app, std::string_view family, const ClassSpelling& spelling);
 
 }  // namespace mk

@@ -1,5 +1,6 @@
 #include "tuning/main_controls.h"
 
+#include "tuning/key_tuning.h"
 #include "tuning/quarter_tone_toggles.h"
 #include "tuning/tuning.h"
 #include "core/layout.h"
@@ -72,6 +73,9 @@ void mkam_stop::released_on(int, const TouchPoint&) {
     set_timer(kApply, 0);
     Mset_off(app);
     All_to_1(app);
+    // No maqam is in effect: keys lowered by hand take the toggles' values
+    // and the flat spelling.
+    intonation_follow_maqam(app, "", {});
   }
 }
 

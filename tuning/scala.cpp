@@ -1,5 +1,6 @@
 #include "tuning/scala.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -78,12 +79,6 @@ std::string pitch_cents(std::string_view w, double& cents) {
   return "";
 }
 
-// Into (-600, 600].
-double around_zero(double cents) {
-  cents -= 1200 * std::floor(cents / 1200);
-  return cents > 600 ? cents - 1200 : cents;
-}
-
 std::string cents_text(double c) {
   char buf[48];
   std::snprintf(buf, sizeof buf, "%.6f", c);
@@ -148,6 +143,7 @@ std::string parse_kbm(std::string_view text, KeyboardMap& out) {
     if (t.empty()) return true;
     std::string_view w = first_word(t);
     long long v = 0;
+    if (field < 7) m.lines[static_cast<size_t>(field)] = n;
     if (field == 5) {
       if (!real(w, m.frequency) || m.frequency <= 0) err = at_line(n, "the frequency is not a number above 0");
     } else if (field < 7) {
@@ -181,59 +177,120 @@ std::string parse_kbm(std::string_view text, KeyboardMap& out) {
   return "";
 }
 
+namespace {
+
+// The keyboard's 25 keys, C1 to C3, by semitone.
+constexpr int kKeyboardSemitones = 25;
+
+int floor_div(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+// The name of key k of the keyboard (0..24): "C1", "Eb2" ...
+std::string key_name(int semitone) {
+  return std::string(kClassNames[static_cast<size_t>(semitone % 12)]) + std::to_string(semitone / 12 + 1);
+}
+
+// A line number for a message: "line N: " or nothing when unknown.
+std::string on_line(int n) { return n > 0 ? "line " + std::to_string(n) + ": " : ""; }
+
+}  // namespace
+
 std::string intonation_from_scala(const ScalaScale& scale, const KeyboardMap* map, Intonation& out) {
   const int n = static_cast<int>(scale.cents.size());
   if (n == 0) return "the scale has no notes";
-  std::vector<int> m;
-  if (map && map->size > 0) {
-    m = map->map;
-  } else {
-    for (int j = 0; j < n; ++j) m.push_back(j);
-  }
-  const int places = static_cast<int>(m.size());
+  const bool patterned = map && map->size > 0;
+  const int places = patterned ? map->size : n;
   if (places != 12 && places != 24)
-    return map && map->size > 0
-               ? "a keyboard map of " + std::to_string(places) + " keys does not fit: the keyboard takes 12 or 24"
-               : "a scale of " + std::to_string(n) + " notes needs a keyboard map (.kbm) of 12 or 24 keys";
+    return patterned ? "a keyboard map of " + std::to_string(places) + " keys does not fit: the keyboard takes 12 or 24"
+                     : "a scale of " + std::to_string(n) + " notes needs a keyboard map (.kbm) of 12 or 24 keys";
   const int od = map && map->octave_degree > 0 ? map->octave_degree : n;
   if (od > n) return "the formal octave degree lies beyond the scale";
   auto degree = [&](int d) { return d == 0 ? 0.0 : scale.cents[static_cast<size_t>(d - 1)]; };
   const double period = degree(od);
   if (std::fabs(period - 1200) > kOctaveTolerance)
     return "the scale repeats at " + cents_text(period) + " cents; the keyboard repeats at the octave";
-  for (int d : m)
-    if (d > n) return "the map names degree " + std::to_string(d) + " of a scale of " + std::to_string(n);
+  if (patterned)
+    for (int d : map->map)
+      if (d > n) return "the map names degree " + std::to_string(d) + " of a scale of " + std::to_string(n);
 
-  std::vector<double> off(static_cast<size_t>(places), NAN);
-  for (int j = 0; j < places; ++j)
-    if (m[static_cast<size_t>(j)] >= 0)
-      off[static_cast<size_t>(j)] = around_zero(degree(m[static_cast<size_t>(j)]) - 1200.0 / places * j);
+  // Without a map degree 0 is middle C (key 60) at the reference in use.
+  const int middle = map ? map->middle : 60;
+  const int first = map ? map->first : 0, last = map ? map->last : 127;
+  // Cents of key `key` above the middle note's degree 0; false when unmapped.
+  auto key_cents = [&](int key, double& cents) {
+    const int j = key - middle;
+    const int size = patterned ? places : n;
+    const int o = floor_div(j, size), i = j - o * size;
+    const int d = patterned ? map->map[static_cast<size_t>(i)] : i;
+    if (d < 0) return false;
+    cents = degree(d) + o * period;
+    return true;
+  };
+  // The reference: cents from 440 Hz of the reference key's frequency.
+  double ref_cents = 0, ref_hz_cents = out.reference_cents() - 900;  // middle C at the reference in use
+  if (map) {
+    if (!key_cents(map->reference_note, ref_cents)) return on_line(map->lines[4]) + "the reference note is not mapped";
+    ref_hz_cents = 1200 * std::log2(map->frequency / kDefaultReference);
+  }
+  // A place's key number and the 12-EDO pitch of its natural, in semitones
+  // from A4: C1 is key 48 (MIDI) or 36 (quarter tones).
+  auto natural_key = [&](int semitone) { return places == 12 ? 48 + semitone : 36 + 2 * semitone; };
+  // Cents from its 12-EDO natural of a place; `fallback` when it is not
+  // retuned. `bad_line` names the range's line when the key lies outside it.
+  auto place_cents = [&](int key, int semitone, double fallback, int& bad_line) {
+    bad_line = key < first ? (map ? map->lines[1] : 0) : key > last ? (map ? map->lines[2] : 0) : 0;
+    double c = 0;
+    if (bad_line || !key_cents(key, c)) return fallback;
+    return ref_hz_cents + (c - ref_cents) - 100.0 * (semitone - 21);
+  };
+
+  // Every key of a class must get the same tuning: the keyboard plays one
+  // tuning of a note in every octave.
+  std::array<double, kPitchClasses> nat{}, low{};
+  std::array<int, kPitchClasses> seen{}, seen_line{};
+  seen.fill(-1);
+  for (int semitone = 0; semitone < kKeyboardSemitones; ++semitone) {
+    const size_t c = static_cast<size_t>(semitone % 12);
+    int line_n = 0, line_l = 0;
+    const double v = place_cents(natural_key(semitone), semitone, 0, line_n);
+    const double l = places == 24 ? place_cents(natural_key(semitone) - 1, semitone, kDefaultLowered, line_l) - v
+                                  : kDefaultLowered;
+    if (seen[c] < 0) {
+      nat[c] = v;
+      low[c] = l;
+      seen[c] = semitone;
+      seen_line[c] = line_n ? line_n : line_l;
+    } else if (std::fabs(nat[c] - v) > kSameNoteCents || std::fabs(low[c] - l) > kSameNoteCents) {
+      const int line = line_n ? line_n : line_l ? line_l : seen_line[c];
+      return on_line(line) + key_name(seen[c]) + " and " + key_name(semitone) +
+             " would sound different tunings of one note (" +
+             (line ? "the map's first to last note leaves part of the keyboard untuned"
+                   : "the map does not repeat at the octave") +
+             "); the keyboard tunes a note alike in every octave";
+    }
+  }
+
   Intonation in = out;
+  if (map) {
+    // The reference pitch: where C's place puts A4, held to 415..466 Hz (a
+    // frequency we wrote with 6 decimals may land a hair outside).
+    double r = nat[0];
+    const double lo = 1200 * std::log2(kMinReference / kDefaultReference),
+                 hi = 1200 * std::log2(kMaxReference / kDefaultReference);
+    if (r < lo - kReferenceToleranceCents || r > hi + kReferenceToleranceCents)
+      return on_line(map->lines[5]) + "the map's frequency puts A4 at " +
+             cents_text(kDefaultReference * std::exp2(r / 1200)) + " Hz, outside 415 to 466";
+    r = std::clamp(r, lo, hi);
+    in.reference = std::clamp(kDefaultReference * std::exp2(r / 1200), kMinReference, kMaxReference);
+  }
+  const double r = in.reference_cents();
   for (int c = 0; c < kPitchClasses; ++c) {
     const size_t at = static_cast<size_t>(c);
-    const double nat = off[places == 12 ? at : 2 * at];
-    in.natural[at] = std::isnan(nat) ? 0 : nat;
-    in.lowered[at] = kDefaultLowered;
-    if (places == 24) {
-      const double low = off[(2 * at + 23) % 24];
-      if (!std::isnan(low)) in.lowered[at] = low - 50 - in.natural[at];
-    }
+    in.natural[at] = nat[at] - r;
+    in.lowered[at] = low[at];
     if (std::fabs(in.natural[at]) > kMaxCents || in.lowered[at] < kMinCents || in.lowered[at] > kMaxCents)
       return std::string("the notes of ") + kClassNames[at] + " lie more than 100 cents from their places";
     in.user_lowered[at] = NAN;
     in.user_natural[at] = NAN;
-  }
-  if (map) {
-    const int j = map->reference_note - map->middle;
-    const int pos = ((j % places) + places) % places;
-    const int oct = (j - pos) / places;
-    if (m[static_cast<size_t>(pos)] < 0) return "the reference note is not mapped";
-    const double ref_cents = degree(m[static_cast<size_t>(pos)]) + oct * period;
-    const double one = map->frequency / std::exp2(ref_cents / 1200);
-    const double hz = kDefaultReference * std::exp2(around_zero(1200 * std::log2(one / kMiddleC)) / 1200);
-    if (!(hz >= kMinReference - 1e-9 && hz <= kMaxReference + 1e-9))
-      return "the map's frequency puts A4 at " + cents_text(hz) + " Hz, outside 415 to 466";
-    in.reference = hz;
   }
   in.builtin = false;
   out = in;

@@ -9,36 +9,38 @@ namespace {
 
 // The keys each preset lowers. Rast lowers the major third and seventh above
 // the root, Baiati and Saba the major second, Sekah the root itself, each in
-// both octaves and never the top C3.
+// both octaves and never the top C3. Each lowered degree is spelled on its
+// own letter: the third on the third letter from the root, and so on (Rast
+// on Mi lowers G# and D#, not Ab and Eb).
 constexpr std::array<MaqamPreset, kMaqamPresets> kPresets{{
-    {"Rast", "Do", {2, 6, 9, 13}, 4},
-    {"Rast", "Re", {15, 17, 20, 22}, 4},
-    {"Rast", "Mi", {16, 18, 21, 23}, 4},
-    {"Rast", "Fa", {2, 5, 9, 12}, 4},
-    {"Rast", "Sol", {17, 6, 22, 13}, 4},
-    {"Rast", "La", {15, 18, 20, 23}, 4},
-    {"Rast", "Si", {16, 19, 21, 24}, 4},
-    {"Baiati", "Do", {1, 8}, 2},
-    {"Baiati", "Re", {2, 9}, 2},
-    {"Baiati", "Mi", {17, 22}, 2},
-    {"Baiati", "Fa", {4, 11}, 2},
-    {"Baiati", "Sol", {5, 12}, 2},
-    {"Baiati", "La", {6, 13}, 2},
-    {"Baiati", "Si", {15, 20}, 2},
-    {"Sekah", "Do", {0, 7}, 2},
-    {"Sekah", "Re", {1, 8}, 2},
-    {"Sekah", "Mi", {2, 9}, 2},
-    {"Sekah", "Fa", {3, 10}, 2},
-    {"Sekah", "Sol", {4, 11}, 2},
-    {"Sekah", "La", {5, 12}, 2},
-    {"Sekah", "Si", {6, 13}, 2},
-    {"Saba", "Do", {1, 8}, 2},
-    {"Saba", "Re", {2, 9}, 2},
-    {"Saba", "Mi", {17, 22}, 2},
-    {"Saba", "Fa", {4, 11}, 2},
-    {"Saba", "Sol", {5, 12}, 2},
-    {"Saba", "La", {6, 13}, 2},
-    {"Saba", "Si", {15, 20}, 2},
+    {"Rast", "Do", {2, 6, 9, 13}, 4, "E B"},
+    {"Rast", "Re", {15, 17, 20, 22}, 4, "F# C#"},
+    {"Rast", "Mi", {16, 18, 21, 23}, 4, "G# D#"},
+    {"Rast", "Fa", {2, 5, 9, 12}, 4, "A E"},
+    {"Rast", "Sol", {17, 6, 22, 13}, 4, "B F#"},
+    {"Rast", "La", {15, 18, 20, 23}, 4, "C# G#"},
+    {"Rast", "Si", {16, 19, 21, 24}, 4, "D# A#"},
+    {"Baiati", "Do", {1, 8}, 2, "D"},
+    {"Baiati", "Re", {2, 9}, 2, "E"},
+    {"Baiati", "Mi", {17, 22}, 2, "F#"},
+    {"Baiati", "Fa", {4, 11}, 2, "G"},
+    {"Baiati", "Sol", {5, 12}, 2, "A"},
+    {"Baiati", "La", {6, 13}, 2, "B"},
+    {"Baiati", "Si", {15, 20}, 2, "C#"},
+    {"Sekah", "Do", {0, 7}, 2, "C"},
+    {"Sekah", "Re", {1, 8}, 2, "D"},
+    {"Sekah", "Mi", {2, 9}, 2, "E"},
+    {"Sekah", "Fa", {3, 10}, 2, "F"},
+    {"Sekah", "Sol", {4, 11}, 2, "G"},
+    {"Sekah", "La", {5, 12}, 2, "A"},
+    {"Sekah", "Si", {6, 13}, 2, "B"},
+    {"Saba", "Do", {1, 8}, 2, "D"},
+    {"Saba", "Re", {2, 9}, 2, "E"},
+    {"Saba", "Mi", {17, 22}, 2, "F#"},
+    {"Saba", "Fa", {4, 11}, 2, "G"},
+    {"Saba", "Sol", {5, 12}, 2, "A"},
+    {"Saba", "La", {6, 13}, 2, "B"},
+    {"Saba", "Si", {15, 20}, 2, "C#"},
 }};
 
 template <size_t N>
@@ -85,12 +87,33 @@ const MaqamPreset* find_preset(std::string_view family, std::string_view root) {
   return nullptr;
 }
 
+ClassSpelling maqam_spelling(std::string_view family, std::string_view root) {
+  ClassSpelling spelling{};
+  const MaqamPreset* p = find_preset(family, root);
+  if (!p) return spelling;
+  std::string_view names = p->spelled;
+  while (!names.empty()) {
+    const size_t cut = names.find(' ');
+    const std::string_view name = names.substr(0, cut);
+    const int c = pitch_class_of(name);
+    if (c >= 0 && name.size() == 2 && name[1] == '#') spelling[static_cast<size_t>(c)] = Spelling::sharp;
+    names = cut == std::string_view::npos ? std::string_view() : names.substr(cut + 1);
+  }
+  return spelling;
+}
+
+ClassSpelling maqam_spelling(std::string_view mkam) {
+  std::string family, root;
+  if (!recognise_maqam(mkam, &family, &root)) return {};
+  return maqam_spelling(family, root);
+}
+
 void run_preset(App& app, const MaqamPreset& preset) {
   for (int i = 0; i < preset.count; ++i) lower_key(app, preset.keys[static_cast<size_t>(i)]);
 }
 
 void apply_maqam(App& app, std::string_view family, std::string_view root) {
-  intonation_follow_family(app, family);
+  intonation_follow_maqam(app, family, maqam_spelling(family, root));
   Mset_off(app);
   if (const MaqamPreset* p = find_preset(family, root)) run_preset(app, *p);
   // Keys the preset did not lower may still sound at the lowered pitch of the

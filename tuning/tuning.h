@@ -28,22 +28,30 @@ inline constexpr std::array<const char*, 8> kMaqamFamilies = {"Ajam", "Nahawend"
                                                               "Rast", "Baiati",   "Sekah", "Saba"};
 inline constexpr std::array<const char*, 7> kMaqamRoots = {"Do", "Re", "Mi", "Fa", "Sol", "La", "Si"};
 
-// One preset: the keys it lowers (count of them used).
+// One preset: the keys it lowers (count of them used) and the names of its
+// lowered degrees as the maqam spells them ("G# D#" for Rast on Mi).
 struct MaqamPreset {
   const char* family;
   const char* root;
   std::array<int, 4> keys;
   int count;
+  const char* spelled;
 };
 inline constexpr int kMaqamPresets = 28;
 const std::array<MaqamPreset, kMaqamPresets>& maqam_presets();
 // The preset of a family and a root; nullptr for the families without
 // quarter tones and for unknown names.
 const MaqamPreset* find_preset(std::string_view family, std::string_view root);
+// The spelling a maqam gives the lowered forms: its preset's lowered degrees
+// as it names them, every other class flat. Families without quarter tones
+// and unknown names spell every class flat.
+ClassSpelling maqam_spelling(std::string_view family, std::string_view root);
+// The same for a `mkam` name such as "Rast_Mi".
+ClassSpelling maqam_spelling(std::string_view mkam);
 // Lowers the preset's keys (it is always run right after Mset_off).
 void run_preset(App& app, const MaqamPreset& preset);
 
-// Applies a maqam: Mset_off, the preset of Rast, Baiati, Sekah or Saba, and
+// Applies a maqam: its family's and spelling's lowered forms, Mset_off, the preset of Rast, Baiati, Sekah or Saba, and
 // then every key's main-voice sound at the pitch of its keytone, so that no
 // key keeps the lowered pitch of an earlier preset.
 void apply_maqam(App& app, std::string_view family, std::string_view root);

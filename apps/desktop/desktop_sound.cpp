@@ -9,8 +9,9 @@
 #include <chrono>
 #include <thread>
 
-#include "tools/soundbank/bank_builder.h"
-#include "tools/soundbank/rhythm_bank.h"
+#include "rhythm/bank_rhythms.h"
+#include "soundbank/bank_builder.h"
+#include "soundbank/rhythm_bank.h"
 #endif
 
 namespace mk::desktop {
@@ -35,11 +36,11 @@ DesktopSound::DesktopSound(const SoundSettings& settings, const Clock& clock) {
         BankSettings bs;
         bs.cache_dir = settings.bank_cache.string();
         bs.rate = engine_->rate();
-        bank_ = std::make_unique<BankBuilder>(bs, full_bank_jobs());
+        bank_ = std::make_unique<BankBuilder>(bs, full_bank_jobs(bank_rhythms()));
         // A build may ship the rendered bank among its files.
         BankSettings shipped = bs;
         shipped.cache_dir = settings.shipped.string();
-        bool ships_bank = !settings.shipped.empty() && BankBuilder(shipped, full_bank_jobs()).up_to_date();
+        bool ships_bank = !settings.shipped.empty() && BankBuilder(shipped, full_bank_jobs(bank_rhythms())).up_to_date();
         if (ships_bank || bank_->up_to_date()) {
           bank_.reset();
         } else {
@@ -85,7 +86,7 @@ bool DesktopSound::render_bank(const std::filesystem::path& cache,
 #ifdef MK_HAVE_SOUNDBANK
   BankSettings bs;
   bs.cache_dir = cache.string();
-  BankBuilder bank(bs, full_bank_jobs());
+  BankBuilder bank(bs, full_bank_jobs(bank_rhythms()));
   if (bank.up_to_date()) return true;
   bank.start();
   while (!bank.done()) {

@@ -32,7 +32,8 @@ int run_export(const Options& o, const ExportSettings& settings, const fs::path&
                std::ostream& err) {
   const fs::path song = o.export_song, target = o.export_out;
   if (export_format(target) == ExportFormat::none) {
-    err << "maqamkeys: the export file must end in .wav, .mid or .midi: " << target.string() << "\n";
+    err << "maqamkeys: the export file must end in .wav, .mid or .midi (or .musicxml for sheet music): "
+        << target.string() << "\n";
     return 1;
   }
   std::string error;

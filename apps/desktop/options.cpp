@@ -84,8 +84,8 @@ Runs for tests and measurements:
                             standard input) instead of the window; the
                             options may stand before or after SCRIPT
   --export SONG OUT         write the song file SONG as OUT, a WAV recording
-                            (OUT.wav) or a Standard MIDI File (OUT.mid), then
-                            quit
+                            (OUT.wav), a Standard MIDI File (OUT.mid) or
+                            sheet music (OUT.musicxml), then quit
 
 MIDI (also keys base, out and api of section [midi] of the settings file):
   --midi-base N             the MIDI note of key C1 (default 48)

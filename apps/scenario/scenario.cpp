@@ -185,6 +185,13 @@ std::string Scenario::run(const std::string& raw) {
   if (c == "touch") return cmd_touch(w);
   if (c == "midi") return cmd_midi(w);
   if (c == "key") return cmd_key(w);
+  if (c == "arrival") {
+    // Notes start when a touch or key arrives, as on the desktop, instead of
+    // in the next frame step.
+    if (w.size() != 2 || (w[1] != "on" && w[1] != "off")) return "arrival needs on or off";
+    app_->play_on_arrival = w[1] == "on";
+    return "";
+  }
   if (c == "goto") {
     if (w.size() != 2 || !host_->runtime().has_screen(w[1])) return "unknown screen";
     app_->goto_screen(w[1]);

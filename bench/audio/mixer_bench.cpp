@@ -1,7 +1,9 @@
 // The sampler engine side by side with OpenAL Soft (loopback device) and
 // FluidSynth, in one run:
 // - mixer throughput: 64 looping voices, pitches away from 1, fades in
-//   progress, 10 s of 48 kHz stereo mixed offline in 256-frame blocks;
+//   progress, 10 s of 48 kHz stereo mixed offline in 256-frame blocks (the
+//   voices alone, as the peers mix them; then with the master gain and
+//   limiter after them, and the limiter alone, at rest and limiting);
 // - interpolation quality: SNR of pure tones played at 0.9715318 and 2.0;
 // - touch-to-sound latency through the command queue and the SDL callback
 //   (SDL's dummy driver), over 1000 notes;
@@ -27,14 +29,16 @@
 #include <thread>
 #include <vector>
 
-#include "platform/audio/sample_locator.h"
-#include "platform/audio/sampler_sound.h"
+#include "audio/limiter.h"
+#include "audio/sample_locator.h"
+#include "audio/sampler_sound.h"
 #include "platform/audio/sdl_audio_output.h"
-#include "tools/soundbank/bank_builder.h"
-#include "tools/soundbank/bowed_string.h"
-#include "tools/soundbank/instrument_bank.h"
-#include "tools/soundbank/plucked_string.h"
-#include "tools/soundbank/rhythm_bank.h"
+#include "rhythm/bank_rhythms.h"
+#include "soundbank/bank_builder.h"
+#include "soundbank/bowed_string.h"
+#include "soundbank/instrument_bank.h"
+#include "soundbank/plucked_string.h"
+#include "soundbank/rhythm_bank.h"
 
 namespace fs = std::filesystem;
 
@@ -70,17 +74,20 @@ std::vector<Note> notes() {
 }
 double key_hz(int key) { return 440.0 * std::pow(2.0, (key - 69) / 12.0); }
 
-std::map<std::string, double> g_ms;  // figures for the summary
 
 // ---------------------------------------------------------------------------
 // Throughput.
 
-void BM_MixSampler(benchmark::State& state) {
+// The voices alone (the master stage off), the same work as the peers do;
+// with the master stage on, the same voices and the limiter after them.
+void mix_sampler(benchmark::State& state, bool master) {
   auto ns = notes();
   std::vector<float> out(2 * kBlock);
+  mk::SamplerSettings settings;
+  settings.master.enabled = master;
   for (auto _ : state) {
     state.PauseTiming();
-    mk::SamplerSound sound;
+    mk::SamplerSound sound(settings);
     for (int i = 0; i < kVoices; ++i) {
       mk::SoundId id = sound.sound("v" + std::to_string(i));
       mk::Sample s;
@@ -94,7 +101,32 @@ void BM_MixSampler(benchmark::State& state) {
     for (int done = 0; done < kSeconds * kRate; done += kBlock) sound.mix(out.data(), kBlock);
     benchmark::DoNotOptimize(out.data());
   }
-  g_ms["ours"] = 0;
+}
+void BM_MixSampler(benchmark::State& state) { mix_sampler(state, false); }
+void BM_MixSamplerWithMaster(benchmark::State& state) { mix_sampler(state, true); }
+
+// The master stage alone over the same 10 s in the same blocks: a signal
+// that never nears the ceiling (the limiter at rest), and a chord 20 dB
+// over it (limiting all the time).
+void BM_Limiter(benchmark::State& state) {
+  const double level = state.range(0) ? 4.0 : 0.1;
+  std::vector<float> source(2 * static_cast<size_t>(kRate));
+  for (int i = 0; i < kRate; ++i) {
+    double x = 0;
+    for (int n = 0; n < 8; ++n) x += std::sin(2 * M_PI * 110 * (n + 1) * 1.19 * i / kRate + n) / 8;
+    source[2 * static_cast<size_t>(i)] = source[2 * static_cast<size_t>(i) + 1] = static_cast<float>(level * x);
+  }
+  std::vector<float> block(2 * kBlock);
+  for (auto _ : state) {
+    mk::Limiter limiter(mk::MasterSettings{}, kRate);
+    for (int done = 0; done < kSeconds * kRate; done += kBlock) {
+      const size_t at = 2 * static_cast<size_t>(done % (kRate - kBlock));
+      std::copy(source.begin() + static_cast<long>(at), source.begin() + static_cast<long>(at + 2 * kBlock),
+                block.begin());
+      limiter.process(block.data(), kBlock);
+      benchmark::DoNotOptimize(block.data());
+    }
+  }
 }
 
 void BM_MixOpenAL(benchmark::State& state) {
@@ -193,6 +225,8 @@ void BM_MixFluidSynth(benchmark::State& state) {
 }
 
 BENCHMARK(BM_MixSampler)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_MixSamplerWithMaster)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Limiter)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_MixOpenAL)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_MixFluidSynth)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -429,7 +463,7 @@ void bank() {
   fs::remove_all(dir);
   auto t0 = std::chrono::steady_clock::now();
   // What the first start renders: the instruments, the jingles, the rhythms.
-  mk::BankBuilder builder({dir.string()}, mk::full_bank_jobs());
+  mk::BankBuilder builder({dir.string()}, mk::full_bank_jobs(mk::bank_rhythms()));
   bool ok = builder.run();
   double render = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   std::printf("\nSound bank: %zu sounds rendered in %.2f s (%s, %u hardware threads)\n",
@@ -440,7 +474,7 @@ void bank() {
   std::printf("  the same jobs synthesized once each, nothing else: %.2f s (the render is %.2fx)\n",
               plain, render / std::max(plain, 1e-9));
   t0 = std::chrono::steady_clock::now();
-  bool fresh = mk::BankBuilder({dir.string()}, mk::full_bank_jobs()).up_to_date();
+  bool fresh = mk::BankBuilder({dir.string()}, mk::full_bank_jobs(mk::bank_rhythms())).up_to_date();
   double check = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   std::printf("  stamp check on a later start: %.1f ms (%s)\n", check * 1000,
               fresh ? "up to date" : "stale");
@@ -492,6 +526,14 @@ int main(int argc, char** argv) {
               "FluidSynth %.1f ms (%.2fx ours)\n",
               ours, kSeconds * 1000 / std::max(ours, 1e-9), al, al / std::max(ours, 1e-9), fl,
               fl / std::max(ours, 1e-9));
+  const double blocks = static_cast<double>(kSeconds) * kRate / kBlock;
+  const double rest = get("BM_Limiter/0"), limiting = get("BM_Limiter/1");
+  std::printf("\nMaster stage per %d-frame block (%.2f ms of sound), 48 kHz stereo:\n", kBlock,
+              kBlock * 1000.0 / kRate);
+  std::printf("  the mixer's %d voices %.2f us; with the master stage %.2f us\n", kVoices, ours * 1000 / blocks,
+              get("BM_MixSamplerWithMaster") * 1000 / blocks);
+  std::printf("  the limiter alone: at rest %.2f us, limiting %.2f us (%.1f%% of the mixer's block)\n",
+              rest * 1000 / blocks, limiting * 1000 / blocks, 100 * limiting / std::max(ours, 1e-9));
   quality();
   latency();
   if (!std::getenv("MK_BENCH_NO_BANK")) bank();

@@ -24,9 +24,10 @@
 
 #include "export/song_export.h"
 #include "platform/storage.h"
-#include "tools/soundbank/bank_builder.h"
-#include "tools/soundbank/instrument_bank.h"
-#include "tools/soundbank/rhythm_bank.h"
+#include "rhythm/bank_rhythms.h"
+#include "soundbank/bank_builder.h"
+#include "soundbank/instrument_bank.h"
+#include "soundbank/rhythm_bank.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ int main(int argc, char** argv) {
   for (const auto& ins : mk::bank_instruments())
     if (std::string(ins.prefix) == "Piano" || std::string(ins.prefix) == "Violin")
       for (int k = 0; k < 25; ++k) jobs.push_back(mk::key_job(ins, k));
-  jobs.push_back(mk::rhythm_job(kRhythm));
+  jobs.push_back(mk::rhythm_job(mk::bank_rhythms(), kRhythm));
   mk::BankSettings bs;
   bs.cache_dir = (dir / "sounds").string();
   mk::BankBuilder bank(bs, jobs);

@@ -6,10 +6,18 @@
 //     then reads the counts back: likes per second, p50 and p99 reply time,
 //     and the lost likes (final counts against the acknowledged likes, which
 //     must agree: the server starts with no likes).
+//   like_load slow HOST PORT CONNECTIONS SECONDS PATH
+//     CONNECTIONS slow clients each send a request's header one byte a
+//     second for SECONDS while a normal client asks for PATH every 10 ms on
+//     a new connection: the normal requests' p50, p99 and slowest reply.
 //   like_load collection OUT.zip SONGS
 //     writes a packed collection of SONGS generated songs (shareFile1/arb/N.ini)
 //     for import-collection, to measure downloads of a collection of that size.
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -91,6 +99,55 @@ int likes(const std::string& url, int clients, double seconds, int songs) {
   return lost == 0 ? 0 : 1;
 }
 
+int connect_to(const std::string& host, int port) {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  inet_pton(AF_INET, host.c_str(), &a.sin_addr);
+  if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) return fd;
+  if (fd >= 0) ::close(fd);
+  return -1;
+}
+
+int slow(const std::string& host, int port, int connections, double seconds, const std::string& path) {
+  std::vector<int> fds;
+  for (int i = 0; i < connections; ++i)
+    if (int fd = connect_to(host, port); fd >= 0) fds.push_back(fd);
+  const std::string head = "GET /quvinet/lastmm.php HTTP/1.1\r\nHost: x\r\nX-Slow: ";
+  for (int fd : fds) (void)!::send(fd, head.data(), head.size(), MSG_NOSIGNAL);
+  std::atomic<bool> done{false};
+  std::thread dribble([&] {
+    while (!done) {
+      for (int fd : fds) (void)!::send(fd, "a", 1, MSG_NOSIGNAL);
+      for (int i = 0; i < 10 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  });
+  std::vector<double> ms;
+  long long failed = 0;
+  const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+  while (Clock::now() < end) {
+    httplib::Client c(host, port);
+    c.set_connection_timeout(20, 0);
+    c.set_read_timeout(20, 0);
+    auto t0 = Clock::now();
+    auto r = c.Get(path.c_str());
+    if (r && r->status == 200)
+      ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    else
+      ++failed;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  done = true;
+  dribble.join();
+  for (int fd : fds) ::close(fd);
+  std::sort(ms.begin(), ms.end());
+  auto pct = [&](double p) { return ms.empty() ? 0.0 : ms[std::min(ms.size() - 1, static_cast<size_t>(p * ms.size()))]; };
+  std::printf("%zu slow connections open, %zu normal requests: p50 %.2f ms, p99 %.2f ms, slowest %.2f ms, failed %lld\n",
+              fds.size(), ms.size(), pct(0.5), pct(0.99), ms.empty() ? 0.0 : ms.back(), failed);
+  return 0;
+}
+
 int collection(const std::string& out, int songs) {
   int err = 0;
   zip_t* z = zip_open(out.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
@@ -122,7 +179,8 @@ int collection(const std::string& out, int songs) {
 int main(int argc, char** argv) {
   std::vector<std::string> a(argv + 1, argv + argc);
   if (a.size() == 5 && a[0] == "likes") return likes(a[1], std::stoi(a[2]), std::stod(a[3]), std::stoi(a[4]));
+  if (a.size() == 6 && a[0] == "slow") return slow(a[1], std::stoi(a[2]), std::stoi(a[3]), std::stod(a[4]), a[5]);
   if (a.size() == 3 && a[0] == "collection") return collection(a[1], std::stoi(a[2]));
-  std::cerr << "usage: like_load likes URL CLIENTS SECONDS SONGS | like_load collection OUT.zip SONGS\n";
+  std::cerr << "usage: like_load likes URL CLIENTS SECONDS SONGS | like_load slow HOST PORT N SECONDS PATH | like_load collection OUT.zip SONGS\n";
   return 2;
 }

@@ -1,38 +1,4 @@
-// A sound's sample data as the mixer plays it: float frames at the engine's
-// output rate, mono or stereo interleaved, with an optional loop region.
+// The engine moved to audio/; this name stays while code elsewhere still
+// includes it.
 #pragma once
-
-#include <cstdint>
-#include <vector>
-
-namespace mk {
-
-struct Sample {
-  int channels = 1;          // 1 or 2
-  std::vector<float> data;   // frames() * channels values, interleaved
-  // Loop region [loop_start, loop_end) played over and over by a looping
-  // instance; a looping instance first plays from 0 up to loop_end. The
-  // frames after loop_end are played only by a one-shot instance (a release
-  // tail). loop_end == 0 means the whole sample loops.
-  int64_t loop_start = 0;
-  int64_t loop_end = 0;
-
-  int64_t frames() const {
-    return channels > 0 ? static_cast<int64_t>(data.size()) / channels : 0;
-  }
-  // The loop region with the defaults resolved and clamped to the data.
-  int64_t loop_begin() const;
-  int64_t loop_finish() const;
-};
-
-inline int64_t Sample::loop_finish() const {
-  int64_t n = frames();
-  return (loop_end <= 0 || loop_end > n) ? n : loop_end;
-}
-
-inline int64_t Sample::loop_begin() const {
-  int64_t e = loop_finish();
-  return (loop_start < 0 || loop_start >= e) ? 0 : loop_start;
-}
-
-}  // namespace mk
+#include "audio/sample.h"

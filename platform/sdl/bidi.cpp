@@ -53,7 +53,8 @@ BidiLine bidi_line(std::string_view logical, bool rtl_if_neutral) {
   std::u32string visual;
   for (FriBidiStrIndex v = 0; v < n; ++v) {
     char32_t c = static_cast<char32_t>(str[static_cast<size_t>(v)]);
-    if (c == FRIBIDI_CHAR_FILL) continue;
+    // The isolate marks steer the layout and are not drawn.
+    if (c == FRIBIDI_CHAR_FILL || (c >= 0x2066 && c <= 0x2069)) continue;
     out.to_visual[static_cast<size_t>(map[static_cast<size_t>(v)])] = static_cast<int>(visual.size());
     visual.push_back(c);
   }

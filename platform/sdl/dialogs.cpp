@@ -296,7 +296,9 @@ void SdlDialogs::draw() {
   ts.scale = kPromptScale;
   ts.color = Color{30, 30, 30, 255};
   ts.halign = d.rtl ? HAlign::right : HAlign::left;
+  // Spaced for the tallest line: Arabic lines are taller than Latin ones.
   float line_h = draw_.line_height(kPromptScale);
+  for (const std::string& line : d.lines) line_h = std::max(line_h, draw_.line_height(kPromptScale, line));
   float top = kPanel.y + kPad;
   float bottom = d.type == Type::text_input ? kField.y - 10 : kButtonY - 10;
   float x = d.rtl ? kPanel.x + kPanel.w - kPad : kPanel.x + kPad;

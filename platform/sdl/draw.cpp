@@ -401,6 +401,13 @@ float SdlDraw::line_height(float scale) {
   return static_cast<float>(h) / xf_.s;
 }
 
+float SdlDraw::line_height(float scale, std::string_view sample) {
+  int px = static_cast<int>(std::lround(kEmUnits * scale * xf_.s));
+  int w = 0, h = 0;
+  text_.measure(sample, std::max(px, 1), 0, w, h);
+  return std::max(line_height(scale), static_cast<float>(h) / xf_.s);
+}
+
 void SdlDraw::set_clip(const Rect* r) {
   if (!renderer_ || canvas_.active()) return;
   DrawOp op;

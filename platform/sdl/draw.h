@@ -64,6 +64,9 @@ class SdlDraw : public Draw {
   // Size of a text in layout units at a scale (no wrapping).
   float text_width(std::string_view utf8, float scale);
   float line_height(float scale);
+  // The height of a line holding `sample` (the fonts it needs: Arabic is
+  // the taller), at least line_height(scale).
+  float line_height(float scale, std::string_view sample);
   // Limits drawing to a layout rectangle; null lifts the limit.
   void set_clip(const Rect* r);
 

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "platform/audio/sample_file.h"
+#include "audio/sample_file.h"
 
 namespace mk::sdl {
 

@@ -1,8 +1,10 @@
 // Checks of the artwork catalogue: the maqam pictures agree with the
 // keyboard's presets, every picture the app names is made, the layout keeps
-// clear of the fixed controls, and the docs and data files are complete.
+// clear of the fixed controls, the docs and data files are complete, and
+// every icon has a name and a drawing of its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <set>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "canvas.h"
+#include "icons.h"
 #include "jobs.h"
 #include "core/layout.h"
 #include "maqam.h"
@@ -209,6 +212,38 @@ TEST(Render, PicturesAreDrawnAtTwiceTheirLayoutSize) {
     EXPECT_EQ(cairo_image_surface_get_width(s), 2 * j.width);
     EXPECT_EQ(cairo_image_surface_get_height(s), 2 * j.height);
     cairo_surface_destroy(s);
+  }
+}
+
+// Each icon's pixels at 24 units on a 32 x 32 transparent image.
+std::vector<unsigned char> icon_pixels(Icon icon) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 32, 32);
+  cairo_t* cr = cairo_create(s);
+  draw_icon(cr, icon, 16, 16, 24, pal::ivory);
+  cairo_destroy(cr);
+  cairo_surface_flush(s);
+  const unsigned char* data = cairo_image_surface_get_data(s);
+  std::vector<unsigned char> out(data, data + cairo_image_surface_get_stride(s) * 32);
+  cairo_surface_destroy(s);
+  return out;
+}
+
+TEST(Icons, EveryIconHasItsOwnNameAndDrawing) {
+  std::set<std::string> names;
+  std::map<std::vector<unsigned char>, std::string> drawn;
+  for (int i = 0; i < kIconCount; ++i) {
+    const Icon icon = static_cast<Icon>(i);
+    const std::string name = icon_name(icon);
+    EXPECT_FALSE(name.empty()) << i;
+    EXPECT_TRUE(names.insert(name).second) << name << " named twice";
+    auto pixels = icon_pixels(icon);
+    EXPECT_TRUE(std::any_of(pixels.begin(), pixels.end(), [](unsigned char b) { return b != 0; }))
+        << name << " draws nothing";
+    // The rhythm button and the darbuka promo share one drum.
+    auto [it, fresh] = drawn.emplace(pixels, name);
+    if (!fresh) {
+      EXPECT_EQ(it->second + "/" + name, "rhythm/drum") << name << " draws like " << it->second;
+    }
   }
 }
 

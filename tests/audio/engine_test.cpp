@@ -2,15 +2,25 @@
 
 #include <atomic>
 #include <cmath>
+#include <map>
+#include <memory>
 #include <thread>
 #include <vector>
 
-#include "platform/audio/sampler_sound.h"
+#include "audio/sampler_sound.h"
 
 namespace mk {
 namespace {
 
 constexpr int kRate = 48000;
+
+// The voices' sum as the mixer makes it, before the master gain and the
+// limiter (tests/audio/limiter_test.cpp has those).
+SamplerSettings voices_only() {
+  SamplerSettings s;
+  s.master.enabled = false;
+  return s;
+}
 
 Sample mono(std::vector<float> v) {
   Sample s;
@@ -32,7 +42,7 @@ Sample ramp(int frames, float step) {
 
 class Engine : public ::testing::Test {
  protected:
-  SamplerSound sound_{SamplerSettings{}};
+  SamplerSound sound_{voices_only()};
 
   SoundId with(const std::string& name, Sample s) {
     SoundId id = sound_.sound(name);
@@ -86,7 +96,7 @@ TEST_F(Engine, NewFadeStartsWhereTheRunningOneIs) {
 TEST_F(Engine, PitchIsPlaybackRate) {
   for (double ratio : {2.0, 0.5, 0.9715318, 1.0 + 0.9715318}) {
     SCOPED_TRACE(ratio);
-    SamplerSound sound{SamplerSettings{}};
+    SamplerSound sound{voices_only()};
     SoundId id = sound.sound("ramp");
     const int n = 4800;
     sound.set_sample(id, ramp(n, 1.0f / n));
@@ -115,7 +125,7 @@ TEST_F(Engine, LoopIsSampleExact) {
   struct Case { int64_t start, end; };
   for (Case c : {Case{0, 0}, Case{30, 70}}) {
     SCOPED_TRACE(c.start);
-    SamplerSound sound{SamplerSettings{}};
+    SamplerSound sound{voices_only()};
     std::vector<float> v(100);
     for (int i = 0; i < 100; ++i) v[static_cast<size_t>(i)] = (i + 1) / 1000.0f;
     Sample s = mono(v);
@@ -297,7 +307,7 @@ TEST(EngineLoading, InstanceStartedBeforeItsSampleBeginsWhenItArrives) {
     *out = constant(0.5f, 100);
     return true;
   };
-  SamplerSound sound(SamplerSettings{}, source);
+  SamplerSound sound(voices_only(), source);
   SoundId late = sound.sound("late");
   SoundId gone = sound.sound("gone");
   sound.play(late, true);
@@ -316,8 +326,82 @@ TEST(EngineLoading, InstanceStartedBeforeItsSampleBeginsWhenItArrives) {
   EXPECT_FALSE(sound.playing(gone));
 }
 
+TEST_F(Engine, SixteenBitSamplesPlayAtTheirValuesInHalfTheMemory) {
+  // A 16-bit ramp: cubic interpolation reproduces it exactly, scaled.
+  Sample s;
+  for (int i = 0; i < 4800; ++i) s.pcm16.push_back(static_cast<int16_t>(i * 6 - 14400));
+  ASSERT_TRUE(s.is_pcm16());
+  EXPECT_EQ(s.frames(), 4800);
+  EXPECT_EQ(s.bytes(), 4800u * 2);
+  SoundId id = with("ramp16", s);
+  sound_.set_pitch(id, 0.5);
+  sound_.play(id, false);
+  auto out = render(4000);
+  for (int k = 4; k < 4000; ++k)
+    ASSERT_NEAR(out[static_cast<size_t>(k)], (k * 0.5 * 6 - 14400) / 32768.0, 1e-6) << k;
+  EXPECT_EQ(sound_.sample_bytes(), 4800u * 2);
+}
+
+// The loads a SampleSource was asked for, by name.
+struct CountingSource {
+  std::shared_ptr<std::map<std::string, int>> loads = std::make_shared<std::map<std::string, int>>();
+  SampleSource source() {
+    auto counts = loads;
+    return [counts](const std::string& name, int, Sample* out) {
+      ++(*counts)[name];
+      out->pcm16.assign(kRate, 1000);  // a second of DC
+      return true;
+    };
+  }
+};
+
+TEST(EngineMemory, ASoundNoLongerKeptGivesItsSamplesBackOnceNothingPlaysIt) {
+  CountingSource counting;
+  SamplerSound sound(voices_only(), counting.source());
+  SoundId a = sound.sound("Aud3"), b = sound.sound("Kanoon3");
+  ASSERT_TRUE(sound.wait_loaded(5000));
+  EXPECT_EQ(sound.sample_bytes(), 2u * kRate * 2);
+  std::vector<float> buf(2 * 256);
+  auto mix_until_quiet = [&] {
+    for (int i = 0; i < 400; ++i) sound.mix(buf.data(), 256);
+    sound.update();  // the end is reported: the samples are released
+    sound.mix(buf.data(), 256);
+    sound.update();  // the mixer gave them back
+  };
+
+  // Still ringing when released: it plays on to its end, then goes.
+  sound.play(a, false);
+  sound.mix(buf.data(), 256);
+  sound.keep_loaded(a, false);
+  sound.mix(buf.data(), 256);
+  EXPECT_NEAR(buf[0], 1000 / 32768.0, 1e-6);
+  EXPECT_TRUE(sound.loaded(a));
+  mix_until_quiet();
+  EXPECT_FALSE(sound.loaded(a));
+  EXPECT_TRUE(sound.loaded(b));
+  EXPECT_EQ(sound.sample_bytes(), 1u * kRate * 2);
+
+  // Kept again: it loads again and plays.
+  sound.keep_loaded(a, true);
+  ASSERT_TRUE(sound.wait_loaded(5000));
+  EXPECT_TRUE(sound.loaded(a));
+  EXPECT_EQ((*counting.loads)["Aud3"], 2);
+
+  // A start of a released sound waits for its samples and then sounds.
+  sound.keep_loaded(b, false);
+  EXPECT_FALSE(sound.loaded(b));
+  sound.play(b, true);
+  ASSERT_TRUE(sound.wait_loaded(5000));
+  sound.mix(buf.data(), 256);
+  EXPECT_NEAR(buf[0], 1000 / 32768.0, 1e-6);
+  EXPECT_EQ((*counting.loads)["Kanoon3"], 2);
+  sound.stop(b);
+  mix_until_quiet();
+  EXPECT_FALSE(sound.loaded(b));
+}
+
 TEST(EngineThreads, CommandsFromOneThreadWhileAnotherMixes) {
-  SamplerSound sound{SamplerSettings{}};
+  SamplerSound sound{voices_only()};
   std::vector<SoundId> ids;
   for (int i = 0; i < 30; ++i) {
     ids.push_back(sound.sound("s" + std::to_string(i)));

@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 
-#include "platform/audio/sample_file.h"
-#include "platform/audio/sample_locator.h"
+#include "audio/sample_file.h"
+#include "audio/sample_locator.h"
 
 namespace fs = std::filesystem;
 
@@ -146,6 +147,52 @@ TEST_F(SampleFiles, RatesChannelsAndLengthsOutsideTheLimitsAreRefused) {
       EXPECT_TRUE(ok) << c.rate << " Hz: " << error;
       EXPECT_EQ(out.channels, c.channels);
     }
+  }
+}
+
+// The engine keeps a file's values at the file's width: 16-bit ones as
+// 16-bit values (converted to the output rate, still 16-bit), wider ones as
+// floats; values of a float file that are no numbers read as silence.
+TEST_F(SampleFiles, TheEngineKeepsAFilesOwnWidth) {
+  struct Case {
+    int format, rate;
+    bool pcm16;
+  };
+  const std::string path = (dir_ / "w.wav").string();
+  for (Case c : {Case{SF_FORMAT_PCM_16, 48000, true}, Case{SF_FORMAT_PCM_16, 44100, true},
+                 Case{SF_FORMAT_PCM_U8, 48000, true}, Case{SF_FORMAT_PCM_24, 48000, false},
+                 Case{SF_FORMAT_FLOAT, 48000, false}}) {
+    SCOPED_TRACE(std::to_string(c.format) + " at " + std::to_string(c.rate));
+    SF_INFO info{};
+    info.samplerate = c.rate;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | c.format;
+    std::vector<float> v(4410);
+    for (size_t i = 0; i < v.size(); ++i) v[i] = static_cast<float>(0.5 * std::sin(i * 0.05));
+    if (c.format == SF_FORMAT_FLOAT) v[100] = std::nanf("");
+    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(f, nullptr);
+    sf_writef_float(f, v.data(), static_cast<sf_count_t>(v.size()));
+    sf_close(f);
+
+    Sample s;
+    ASSERT_TRUE(load_sample_file(path, 48000, &s, nullptr, kMaxKeySoundSeconds, SampleWidth::source));
+    EXPECT_EQ(s.is_pcm16(), c.pcm16);
+    EXPECT_NEAR(static_cast<double>(s.frames()), 4410.0 * 48000 / c.rate, 2);
+    if (c.pcm16 && c.rate == 48000 && c.format == SF_FORMAT_PCM_16) {
+      for (size_t i = 0; i < v.size(); ++i) ASSERT_NEAR(s.pcm16[i], v[i] * 32768, 1.0) << i;
+    }
+    if (!c.pcm16) {
+      for (float x : s.data) ASSERT_TRUE(std::isfinite(x));
+    }
+    if (c.format == SF_FORMAT_FLOAT) {
+      EXPECT_EQ(s.data[100], 0.0f);
+    }
+    // As floats when asked, for measuring.
+    Sample floats;
+    ASSERT_TRUE(load_sample_file(path, 48000, &floats));
+    EXPECT_FALSE(floats.is_pcm16());
+    EXPECT_EQ(floats.frames(), s.frames());
   }
 }
 

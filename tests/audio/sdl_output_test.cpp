@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "platform/audio/sampler_sound.h"
+#include "audio/sampler_sound.h"
 #include "platform/audio/sdl_audio_output.h"
 
 namespace mk {
@@ -41,7 +41,9 @@ TEST(SdlOutput, CallbackMixesTheEngine) {
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (g_peak.load() < 0.2f && std::chrono::steady_clock::now() < give_up)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  EXPECT_FLOAT_EQ(g_peak.load(), 0.25f);
+  // The engine's output: the sound at the master gain (under the limiter's
+  // ceiling, so untouched by it).
+  EXPECT_FLOAT_EQ(g_peak.load(), static_cast<float>(0.25 * db_to_gain(MasterSettings{}.gain_db)));
   out.close();
   EXPECT_FALSE(out.is_open());
   // Counted after the close, which waits for a running callback: a callback

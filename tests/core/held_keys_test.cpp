@@ -198,5 +198,60 @@ TEST_F(PlayOnArrival, OffByDefaultAndNeverWhereTheStepWouldNotMarkTheKey) {
   EXPECT_EQ(plays("Piano6"), 0);
 }
 
+// A note started on arrival sounds at once at the pitch its frame step would
+// give it: the octave, the bend as the control holds it, a lowered key.
+TEST_F(PlayOnArrival, TheNoteStartsAtThePitchOfItsFrame) {
+  struct Case {
+    const char* name;
+    int octave;
+    double wheel;
+    bool lowered;
+  };
+  for (const Case& c : {Case{"octave, lowered C", 1, 0, true}, Case{"bend up", 0, 0.5, false},
+                        Case{"octave and bend down, lowered", 1, -1, true}, Case{"at rest", 0, 0, false}}) {
+    SCOPED_TRACE(c.name);
+    app().ooktafval = c.octave;
+    app().bend_wheel = c.wheel;
+    app().keytone[0] = c.lowered ? 0.9715318 : 1;
+    frames(10);  // the bend control takes the wheel's place
+    auto started_at = [&](bool on_arrival) {
+      app().play_on_arrival = on_arrival;
+      host().sound.take_log();
+      down(0, 44, 650);
+      if (!on_arrival) frames(1);
+      double pitch = -1;
+      for (const auto& call : host().sound.log())
+        if (call.op == "play" && call.name == "Piano0") pitch = call.pitch;
+      if (on_arrival) frames(1);
+      const double in_frame = host().sound.pitch(app().InstroName[0]);
+      up(0);
+      frames(2);
+      return std::pair{pitch, in_frame};
+    };
+    const auto [framed_play, framed] = started_at(false);
+    const auto [arrived_play, arrived] = started_at(true);
+    EXPECT_DOUBLE_EQ(arrived_play, framed);  // starts where the frame puts it
+    EXPECT_DOUBLE_EQ(arrived, framed);
+    if (c.octave == 1 && c.wheel == 0) {
+      EXPECT_DOUBLE_EQ(arrived_play, 2 * 0.9715318);
+    }
+  }
+}
+
+// The scenario runner's notes on arrival.
+TEST(PlayOnArrivalScenario, ArrivalOnStartsTheNoteBeforeTheFrame) {
+  const std::string script(
+      "frames 200\ngoto main_r\nframes 3\nset ooktafval 1\nframes 2\nsounds\narrival on\n"
+      "touch 0 down 44 650\nsounds\narrival maybe\n");
+  std::ostringstream out;
+  ScenarioOptions opt;
+  EXPECT_EQ(run_scenario(script, opt, out), 2);
+  const std::string text = out.str();
+  EXPECT_NE(text.find("\"op\":\"play\",\"sound\":\"Piano0\",\"loop\":false,\"gain\":1,\"fade\":0,\"pitch\":2"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("arrival needs on or off"), std::string::npos) << text;
+}
+
 }  // namespace
 }  // namespace mk

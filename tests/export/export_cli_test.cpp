@@ -58,6 +58,18 @@ TEST_F(ExportCli, WritesTheMidiFileOrSaysWhyNot) {
 }
 
 
+TEST_F(ExportCli, WritesSheetMusic) {
+  auto song = write_song("sheet", {{2, 100, 600}}, "Aud", "Rast_Do", {2}, 1.0);
+  std::string said;
+  EXPECT_EQ(run(song.string(), (dir_ / "sheet.musicxml").string(), said), 0) << said;
+  auto xml = read_file(dir_ / "sheet.musicxml");
+  ASSERT_TRUE(xml);
+  EXPECT_NE(xml->find("<score-partwise version=\"3.1\">"), std::string::npos);
+  EXPECT_NE(xml->find("<accidental>quarter-flat</accidental>"), std::string::npos);
+  EXPECT_EQ(run(song.string(), (dir_ / "sheet.pdf").string(), said), 1);
+  EXPECT_NE(said.find("or .musicxml for sheet music"), std::string::npos) << said;
+}
+
 TEST_F(ExportCli, MidiSettingsComeFromTheFileAndTheCommandLineWins) {
   const auto file = dir_ / "settings.ini";
   write_file_atomic(file, "[midi]\nbase=60\nout=1\napi=jack\n");

@@ -3,6 +3,9 @@
 // without an open song, or without an exporter, a message says why not.
 #include "storage/export_control.h"
 
+#include "storage/song_file.h"
+#include "text/bidi_text.h"
+
 #include "tests/export/export_fixture.h"
 
 namespace mk::test {
@@ -40,15 +43,47 @@ TEST_F(ExportControl, ExportsTheOpenSongAndSaysWhere) {
   tap_export();
   exporter.wait();
   frames(1);
-  EXPECT_EQ(last_message(), "Exported to " + (out / "my song.wav").string() + " and " + (out / "my song.mid").string());
+  // Each file on its own line, isolated so that a path keeps its order in
+  // the Arabic sentence.
+  const std::string files = "\n" + isolate((out / "my song.wav").string()) + "\n" +
+                            isolate((out / "my song.mid").string()) + "\n" +
+                            isolate((out / "my song.musicxml").string());
+  EXPECT_EQ(last_message(), "Exported to:" + files);
   EXPECT_TRUE(std::filesystem::exists(out / "my song.wav"));
   EXPECT_TRUE(std::filesystem::exists(out / "my song.mid"));
+  EXPECT_TRUE(std::filesystem::exists(out / "my song.musicxml"));
   // In the Arabic interface the message is Arabic.
   app().lang = 2;
   tap_export();
   exporter.wait();
   frames(1);
-  EXPECT_EQ(last_message(), "تم التصدير الى " + (out / "my song.wav").string() + " و " + (out / "my song.mid").string());
+  EXPECT_EQ(last_message(), "تم التصدير الى:" + files);
+  app().exporter = nullptr;
+}
+
+TEST_F(ExportControl, ExportsASongOpenedFromTheLibrary) {
+  const auto out = storage_.path() / "Music";
+  ExportSettings settings;
+  settings.wav.app_files = test_assets();
+  BackgroundExport exporter(settings, out);
+  app().exporter = &exporter;
+  ASSERT_TRUE(storage().make_folder("shareFile0/arb"));
+  ASSERT_TRUE(storage().write_text("shareFile0/arb/7.ini",
+                                   "[Keis]\n2-0=100\n2-1=300\n[Tone]\nKey2Tone=0.9715318\n[Tool]\nMusic InstroName=Aud\n"
+                                   "Music Mkam=Rast_Do\n[Prefs]\nMusic Row=2\nMusic Keis=1\nMusic Time=0.5\n"
+                                   "Music Name=Library tune\n[Piano_2.0]\nVersion=v2.0\n"));
+  app().Name = "7";
+  app().pageonline = 0;
+  loadARB(app());
+  ASSERT_EQ(app().select, "Library tune");
+  tap_export();
+  exporter.wait();
+  frames(1);
+  EXPECT_EQ(last_message().rfind("Exported to:", 0), 0u) << last_message();
+  EXPECT_TRUE(std::filesystem::exists(out / "Library tune.musicxml"));
+  auto xml = read_file(out / "Library tune.musicxml");
+  ASSERT_TRUE(xml);
+  EXPECT_NE(xml->find("<alter>-0.5</alter>"), std::string::npos) << "its lowered E";
   app().exporter = nullptr;
 }
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "export/song_export.h"
-#include "platform/audio/sample_file.h"
+#include "audio/sample_file.h"
 #include "platform/storage.h"
 #include "tests/support/app_fixture.h"
 

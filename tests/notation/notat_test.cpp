@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "instruments/voices.h"
 #include "notation/notat_keyboard.h"
 #include "notation/notat_screen.h"
 #include "notation/smbl.h"
 #include "platform/headless/draw.h"
 #include "platform/headless/net.h"
+
 #include "tests/notation/notat_fixture.h"
 
 namespace mk::test {
@@ -396,6 +399,34 @@ TEST_F(NotatTest, SpeedButtonsStopTheSongAndMoveTheSpeedWhileHeld) {
     frames(1);
     EXPECT_EQ(app().playing, 0);
     EXPECT_EQ(app().spedmusic, c.to) << c.from;
+  }
+}
+
+TEST_F(NotatTest, NotesOutsideTheStaffStandOnLedgerLinesThatTravelWithThem) {
+  enter(2);
+  // C1 below the staff, A2, B2 and C3 above it, E1 and F2 on it; a black key
+  // on its white note (Bb2 on A2).
+  for (int k : {0, 12, 13, 14, 2, 10, 24}) make_smbl(app(), k);
+  frames(1);
+  // The ledger strokes drawn beside each symbol, by height.
+  std::map<int, int> strokes;
+  for (const auto& item : host().draw.last_frame())
+    if (item.kind == headless::DrawItem::Kind::rect && item.h < 3 && item.w > 30 && item.w < 50)
+      ++strokes[static_cast<int>(std::lround(item.y + item.h / 2))];
+  const auto at = [](int n) { return static_cast<int>(std::lround(layout::notation::point_y(n))); };
+  EXPECT_EQ(strokes[at(0)], 1) << "C1";
+  EXPECT_EQ(strokes[at(12)], 4) << "A2, B2, C3 and Bb2 above the first ledger line";
+  EXPECT_EQ(strokes[at(14)], 1) << "C3";
+  EXPECT_EQ(strokes.size(), 3u) << "notes on the staff have none";
+  EXPECT_EQ(ledger_notes(1), std::vector<int>{}) << "D1 hangs below the staff";
+  EXPECT_EQ(ledger_notes(11), std::vector<int>{}) << "G2 sits on it";
+  // They travel with the symbol.
+  const float before = symbols().front()->x;
+  frames(3);
+  for (const auto& item : host().draw.last_frame()) {
+    if (item.kind == headless::DrawItem::Kind::rect && std::lround(item.y + item.h / 2) == at(0)) {
+      EXPECT_LE(item.x + item.w / 2, before);
+    }
   }
 }
 

@@ -218,6 +218,31 @@ TEST_F(DialogTest, ArabicTypingIsShownRightToLeft) {
   frames(1);
 }
 
+TEST_F(DialogTest, LinesOfArabicAndPathsDoNotOverlap) {
+  // The export message: an Arabic line, then a path on each line in an
+  // isolate. Each line's ink is a band of its own between the panel's top
+  // and the button.
+  const std::string fsi = "\u2068", pdi = "\u2069";
+  ask(Asker::Ask::message, "\u062a\u0645 \u0627\u0644\u062a\u0635\u062f\u064a\u0631 \u0627\u0644\u0649:\n" + fsi +
+                               "/tmp/a b/rast test.wav" + pdi + "\n" + fsi + "/tmp/a b/rast test.mid" + pdi);
+  frames(1);
+  int bands = 0;
+  bool inked = false;
+  for (float y = 200; y < 455; y += 1) {
+    bool row = false;
+    for (float x = 270; x < 1010 && !row; x += 1) {
+      const Rgb c = pixel(x, y);
+      row = c.r < 110 && c.g < 110 && c.b < 110;
+    }
+    if (row && !inked) ++bands;
+    inked = row;
+  }
+  EXPECT_EQ(bands, 3);
+  EXPECT_EQ(sdl::bidi_line(fsi + "/tmp/a b/x.wav" + pdi, true).visual, "/tmp/a b/x.wav") << "the marks are not drawn";
+  key(SDLK_RETURN);
+  frames(1);
+}
+
 struct BidiCase {
   const char* logical;
   bool rtl_if_neutral;

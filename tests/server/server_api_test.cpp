@@ -10,14 +10,16 @@
 #include <mutex>
 #include <thread>
 
-#include "server/form.h"
+#include "platform/storage.h"
+#include "server/collection_zip.h"
+#include "server/database.h"
+#include "server/library_store.h"
 #include "tests/server/server_harness.h"
 
 namespace mk::test {
 namespace {
 
 namespace fs = std::filesystem;
-using server::encode_base64;
 
 class ServerApi : public ::testing::Test {
  protected:
@@ -64,7 +66,9 @@ TEST_F(ServerApi, TheStampIsDigitsAndChangesWithEachPublication) {
   auto before = server.client().Get("/quvinet/lastmm.php");
   ASSERT_TRUE(before);
   EXPECT_EQ(before->status, 200);
-  EXPECT_EQ(before->body.find_first_not_of("0123456789"), std::string::npos) << before->body;
+  // Nothing published: the stamp of an app that installed nothing, so that
+  // it shows no new songs.
+  EXPECT_EQ(before->body, "");
   publish(builtin_song(1));
   auto after = server.client().Get("/quvinet/lastmm.php");
   EXPECT_NE(after->body, before->body);
@@ -274,6 +278,112 @@ TEST_F(ServerApi, TwoServerProcessesShareTheDatabaseAndTheDataFolder) {
   EXPECT_EQ(server.client().Get("/quvinet/lastmm.php")->body, second.client().Get("/quvinet/lastmm.php")->body);
 }
 
+TEST_F(ServerApi, ReviewOutputShowsControlCharactersInsteadOfSendingThem) {
+  // An upload whose comment, section and key would retitle the reviewer's
+  // terminal, clear it and ring its bell.
+  std::string song = song_document("tune", "Aud", "Rast") + "; \x1b]0;owned\x07\n[\x1b[2Jsection]\nk\x07ey=1\n";
+  ASSERT_EQ(upload(song)->body, "1");
+  for (const auto& args : {std::vector<std::string>{"review", "show", "1"}, std::vector<std::string>{"review", "list"}}) {
+    auto r = server.command(args);
+    EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << args[1];
+    EXPECT_EQ(r.out.find('\x07'), std::string::npos) << args[1];
+  }
+  auto show = server.command({"review", "show", "1"});
+  EXPECT_NE(show.out.find("; ^[]0;owned^G"), std::string::npos) << show.out;
+  EXPECT_NE(show.out.find("[^[[2Jsection]"), std::string::npos) << show.out;
+}
+
+TEST_F(ServerApi, AbsurdNoteTimesAreRefusedAtUpload) {
+  // (A time that is not a number is an empty cell, as the app reads it.)
+  for (const char* cell : {"1e308", "9e15", "86400001"}) {
+    std::string song = song_document("tune", "Aud", "Rast");
+    song.replace(song.find("4-3=1000"), 8, std::string("4-3=") + cell);
+    auto r = upload(song);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 400) << cell;
+  }
+  EXPECT_EQ(server.command({"review", "list"}).out, "nothing waits for review\n");
+}
+
+TEST_F(ServerApi, AtStartTemporaryFilesGoAndAWrongCollectionIsBuiltAgain) {
+  publish(builtin_song(1));
+  std::string stamp = server.client().Get("/quvinet/lastmm.php")->body;
+  server.stop();
+  // An interrupted write of an earlier version, and a database whose
+  // collection lost its song's file (kept in the data folder by an earlier
+  // version).
+  fs::create_directories(server.data() / "songs");
+  std::ofstream(server.data() / "update102.zip.tmp4242-0") << "half a zip";
+  std::ofstream(server.data() / "songs" / "1.ini.tmp4242-1") << "half a song";
+  std::string older = builtin_song(2);
+  std::ofstream(server.data() / "songs" / "1.ini", std::ios::binary) << older;
+  {
+    auto db = server::open_database(server.database_url(), 1);
+    db->transaction([](server::Sql& sql) {
+      sql.query("DELETE FROM files WHERE name = 'song/1'");
+      sql.query("DELETE FROM collection");
+    });
+  }
+  server.start();
+  EXPECT_FALSE(fs::exists(server.data() / "update102.zip.tmp4242-0"));
+  EXPECT_FALSE(fs::exists(server.data() / "songs" / "1.ini.tmp4242-1"));
+  auto zip = server.client().Get("/quvinet/update102.zip");
+  ASSERT_TRUE(zip);
+  EXPECT_EQ(zip_names(zip->body), (std::vector<std::string>{"shareFile1/", "shareFile1/arb/", "shareFile1/arb/1.ini"}));
+  EXPECT_TRUE(server::collection_matches(zip->body, {older}));
+  // A client that installed under the old stamp updates again.
+  EXPECT_NE(server.client().Get("/quvinet/lastmm.php")->body, stamp);
+  EXPECT_NE(server.log().find("built again"), std::string::npos) << server.log();
+}
+
+class ServerAdmin : public ::testing::Test {
+ protected:
+  const std::string token = "the-review-token-0042";
+  ServerProcess server{{"--admin-token", token, "--trusted-proxies", "127.0.0.1"}};
+
+  httplib::Result login(const std::string& from, const std::string& tried) {
+    return server.client().Post("/admin/login", {{"X-Forwarded-For", from}}, "token=" + tried,
+                                "application/x-www-form-urlencoded");
+  }
+  static std::string cookie_of(const httplib::Result& r) {
+    std::string h = r ? r->get_header_value("Set-Cookie") : "";
+    return h.substr(0, h.find(';'));
+  }
+  bool signed_in(const std::string& cookie) {
+    auto r = server.client().Get("/admin", {{"Cookie", cookie}});
+    return r && r->body.find("waiting for review") != std::string::npos;
+  }
+};
+
+TEST_F(ServerAdmin, WrongSignInsHoldUpOnlyTheirAddressAndARightOneStartsItAfresh) {
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(login("10.0.0.1", "wrong-token-000")->status, 403) << i;
+  EXPECT_EQ(login("10.0.0.1", token)->status, 429);  // that address waits
+  auto other = login("10.0.0.2", token);
+  EXPECT_EQ(other->status, 303);
+  EXPECT_TRUE(signed_in(cookie_of(other)));
+  // A right sign-in gives its address the whole allowance again.
+  for (int i = 0; i < 5; ++i) login("10.0.0.3", "wrong-token-000");
+  EXPECT_EQ(login("10.0.0.3", token)->status, 303);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(login("10.0.0.3", "wrong-token-000")->status, 403) << i;
+}
+
+TEST_F(ServerAdmin, SessionsAreRandomAndSignOutEndsThem) {
+  std::string first = cookie_of(login("10.0.0.1", token)), second = cookie_of(login("10.0.0.1", token));
+  ASSERT_NE(first, "");
+  EXPECT_NE(first, second);
+  ASSERT_TRUE(signed_in(first));
+  auto page = server.client().Get("/admin", {{"Cookie", first}});
+  std::string mark = "name=\"csrf\" value=\"";
+  size_t at = page->body.find(mark);
+  ASSERT_NE(at, std::string::npos);
+  std::string csrf = page->body.substr(at + mark.size(), 64);
+  auto out = server.client().Post("/admin/logout", {{"Cookie", first}}, "csrf=" + csrf, "application/x-www-form-urlencoded");
+  EXPECT_EQ(out->status, 303);
+  EXPECT_FALSE(signed_in(first));
+  EXPECT_TRUE(signed_in(second));  // another sign-in goes on
+  EXPECT_FALSE(signed_in("mk_admin=" + std::string(64, '0')));
+}
+
 class ServerLimits : public ::testing::Test {
  protected:
   ServerProcess server{{"--likes-per-minute", "60", "--like-burst", "5", "--uploads-per-hour", "60",
@@ -303,12 +413,35 @@ TEST_F(ServerLimits, AFloodOfLikesIsCutOffAndOnlyTheAcceptedOnesCount) {
   EXPECT_EQ(r->body, std::to_string(ok) + ",__");
 }
 
-TEST_F(ServerLimits, UploadsOfOneAddressAreLimited) {
+TEST_F(ServerLimits, UploadsOfOneAddressAreLimitedAndRefusedOnesDoNotCount) {
+  std::string bad = "string=" + encode_base64("not a song") + "&name=1.ini";
   std::string body = "string=" + encode_base64(builtin_song(1)) + "&name=1.ini";
   std::vector<int> statuses;
+  for (int i = 0; i < 3; ++i)
+    statuses.push_back(server.client().Post("/quvinet/songs/bintofile.php?", bad, "application/x-www-form-urlencoded")->status);
   for (int i = 0; i < 4; ++i)
     statuses.push_back(server.client().Post("/quvinet/songs/bintofile.php?", body, "application/x-www-form-urlencoded")->status);
-  EXPECT_EQ(statuses, (std::vector<int>{200, 200, 429, 429}));
+  EXPECT_EQ(statuses, (std::vector<int>{400, 400, 400, 200, 200, 429, 429}));
+}
+
+TEST(ServerProxy, LimitsActOnTheForwardedAddressOnlyFromATrustedProxy) {
+  auto likes = [](ServerProcess& s, const std::string& from) {
+    std::vector<int> out;
+    for (int i = 0; i < 3; ++i)
+      out.push_back(s.client()
+                        .Post("/quvinet/db/addscorequvi0.php", {{"X-Forwarded-For", from}}, "name=1&hash=12345",
+                              "application/x-www-form-urlencoded")
+                        ->status);
+    return out;
+  };
+  ServerProcess behind({"--like-burst", "2", "--likes-per-minute", "1", "--trusted-proxies", "127.0.0.1"});
+  EXPECT_EQ(likes(behind, "203.0.113.1"), (std::vector<int>{200, 200, 429}));
+  EXPECT_EQ(likes(behind, "203.0.113.2"), (std::vector<int>{200, 200, 429}));
+  EXPECT_NE(behind.log().find(" 203.0.113.2 POST "), std::string::npos) << behind.log();
+  // Without a trusted proxy the header is the client's say-so: ignored.
+  ServerProcess open({"--like-burst", "2", "--likes-per-minute", "1"});
+  EXPECT_EQ(likes(open, "203.0.113.1"), (std::vector<int>{200, 200, 429}));
+  EXPECT_EQ(likes(open, "203.0.113.2"), (std::vector<int>{429, 429, 429}));
 }
 
 }  // namespace

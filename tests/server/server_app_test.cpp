@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "apps/scenario/scenario.h"
-#include "server/form.h"
+#include "platform/storage.h"
 #include "tests/server/server_harness.h"
 #include "tests/support/app_fixture.h"
 
@@ -64,7 +64,7 @@ class ServerApp : public ::testing::Test {
     return r.out;
   }
   std::string upload(const std::string& song) {
-    auto r = server.client().Post("/quvinet/songs/bintofile.php?", "string=" + server::encode_base64(song) + "&name=1.ini",
+    auto r = server.client().Post("/quvinet/songs/bintofile.php?", "string=" + encode_base64(song) + "&name=1.ini",
                                   "application/x-www-form-urlencoded");
     return r ? r->body : "failed";
   }
@@ -94,6 +94,19 @@ TEST_F(ServerApp, TheFirstUpdateDownloadsAndInstallsTheCollectionWithProgress) {
   auto stamp = server.client().Get("/quvinet/lastmm.php")->body;
   EXPECT_NE(file_text(out, "lastmm.ini").find(stamp), std::string::npos) << out;
   EXPECT_NE(server.log().find("GET //quvinet//update102.zip 200"), std::string::npos) << server.log();
+}
+
+TEST_F(ServerApp, AnEmptyLibraryRaisesNoBadgeAndSaysItIsEmptyAfterAnUpdate) {
+  // The first start against a server with nothing published: no new songs.
+  std::string out = run("frames 90\ndump lastmm lastmm1\n");
+  EXPECT_NE(out.find("{\"lastmm\":2,\"lastmm1\":\"\"}"), std::string::npos) << out;
+  // An update installs the empty collection; the list says so.
+  out = run("set lang 1\n" + update_script() + "drawn\ndump lastmm\n");
+  EXPECT_NE(out.find("the update button downloads"), std::string::npos) << "before the update";
+  std::string after = out.substr(out.rfind("{\"pageonline\":1}"));
+  EXPECT_NE(after.find("The online library has no songs yet"), std::string::npos) << after;
+  EXPECT_EQ(after.find("the update button downloads"), std::string::npos) << after;
+  EXPECT_NE(out.find("{\"lastmm\":2}"), std::string::npos) << out;
 }
 
 TEST_F(ServerApp, LikeAndUnlikeChangeTheCountTheAppShows) {

@@ -1,11 +1,16 @@
 #include "tests/server/server_harness.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -156,10 +161,112 @@ httplib::Client ServerProcess::client() const {
 
 std::string ServerProcess::log() const { return slurp(dir_ / (name_ + ".log")); }
 
+std::string ServerProcess::database_url() const { return database_.empty() ? (data_ / "server.db").string() : database_; }
+
+long ServerProcess::rss_kib() const {
+  std::ifstream f("/proc/" + std::to_string(pid_) + "/status");
+  std::string line;
+  while (std::getline(f, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  return -1;
+}
+
+void ServerProcess::crash() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGKILL);
+  int status = 0;
+  waitpid(pid_, &status, 0);
+  pid_ = -1;
+}
+
+RawConnection::RawConnection(int port) {
+  fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (fd_ >= 0 && ::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+}
+
+RawConnection::~RawConnection() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool RawConnection::send(const std::string& bytes) {
+  size_t at = 0;
+  while (fd_ >= 0 && at < bytes.size()) {
+    ssize_t n = ::send(fd_, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
+    if (n <= 0) return false;
+    at += static_cast<size_t>(n);
+  }
+  return fd_ >= 0;
+}
+
+std::string RawConnection::reply(int timeout_ms) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  for (;;) {
+    size_t head = pending_.find("\r\n\r\n");
+    if (head != std::string::npos) {
+      size_t length = 0;
+      std::string lower = pending_.substr(0, head);
+      for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      size_t cl = lower.find("\r\ncontent-length:");
+      if (cl != std::string::npos) length = std::stoul(lower.substr(cl + 17));
+      if (pending_.size() >= head + 4 + length) {
+        std::string out = pending_.substr(0, head + 4 + length);
+        pending_.erase(0, out.size());
+        return out;
+      }
+    }
+    int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count());
+    if (fd_ < 0 || left <= 0) return "";
+    pollfd p{fd_, POLLIN, 0};
+    if (::poll(&p, 1, left) <= 0) return "";
+    char buf[65536];
+    ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
+    if (n <= 0) return "";
+    pending_.append(buf, static_cast<size_t>(n));
+  }
+}
+
+bool RawConnection::closed(int timeout_ms) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  for (;;) {
+    int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count());
+    if (fd_ < 0) return true;
+    if (left <= 0) return false;
+    pollfd p{fd_, POLLIN, 0};
+    if (::poll(&p, 1, left) <= 0) return false;
+    char buf[65536];
+    ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
+    if (n <= 0) return true;
+    pending_.append(buf, static_cast<size_t>(n));
+  }
+}
+
+int reply_status(const std::string& reply) {
+  if (reply.rfind("HTTP/1.", 0) != 0 || reply.size() < 12) return -1;
+  return std::stoi(reply.substr(9, 3));
+}
+
+std::string reply_body(const std::string& reply) {
+  size_t head = reply.find("\r\n\r\n");
+  return head == std::string::npos ? "" : reply.substr(head + 4);
+}
+
 ProcessResult ServerProcess::command(std::vector<std::string> args) const {
   args.insert(args.begin(), MK_SERVER_BIN);
   for (const auto& s : settings()) args.push_back(s);
   return run_process(args);
+}
+
+pid_t ServerProcess::start_command(std::vector<std::string> args) const {
+  args.insert(args.begin(), MK_SERVER_BIN);
+  for (const auto& s : settings()) args.push_back(s);
+  return spawn(args, dir_ / "commands.log");
 }
 
 std::string builtin_song(int n) { return slurp(fs::path(MK_COLLECTION_SRC) / "shareFile0/arb" / (std::to_string(n) + ".ini")); }

@@ -40,9 +40,20 @@ class ServerProcess {
   std::string database_kind() const { return database_.empty() ? "sqlite" : "postgresql"; }
   // The server's log so far.
   std::string log() const;
+  pid_t pid() const { return pid_; }
+  // The database the processes share: a PostgreSQL address, or the SQLite
+  // file in the data folder.
+  std::string database_url() const;
+  // The server process's resident memory, in KiB.
+  long rss_kib() const;
+  // Ends the process at once, as a crash would (kill -9).
+  void crash();
 
   // maqamkeys-server COMMAND ... on the same data folder and database.
   ProcessResult command(std::vector<std::string> args) const;
+  // The same, started and left running: its process id (its output goes
+  // to the test's folder).
+  pid_t start_command(std::vector<std::string> args) const;
 
  private:
   std::vector<std::string> settings() const;
@@ -54,6 +65,33 @@ class ServerProcess {
   pid_t pid_ = -1;
   int port_ = 0;
 };
+
+// A connection of its own to a server on 127.0.0.1, for the tests of the
+// HTTP layer: bytes as they are sent, replies as they come.
+class RawConnection {
+ public:
+  explicit RawConnection(int port);
+  ~RawConnection();
+  RawConnection(const RawConnection&) = delete;
+  bool ok() const { return fd_ >= 0; }
+  // false when the server closed or reset the connection.
+  bool send(const std::string& bytes);
+  // One whole reply (headers and a Content-Length body), within timeout_ms;
+  // "" when none came (closed, or too late).
+  std::string reply(int timeout_ms = 5000);
+  // Whether the server closed the connection within timeout_ms (read
+  // gives end of file or a reset).
+  bool closed(int timeout_ms = 5000);
+
+ private:
+  int fd_ = -1;
+  std::string pending_;
+};
+
+// The status code of a reply ("HTTP/1.1 200 OK ..."), -1 for none.
+int reply_status(const std::string& reply);
+// The body of a reply.
+std::string reply_body(const std::string& reply);
 
 // The text of a shipped song of the built-in collection (1 .. 5).
 std::string builtin_song(int n);

@@ -5,7 +5,14 @@
 
 #include <fstream>
 
+#include "platform/storage.h"
+#include "server/codecs.h"
+#include "server/client_address.h"
+#include "server/collection_zip.h"
 #include "server/form.h"
+#include "server/http_range.h"
+#include "server/secrets.h"
+#include "server/terminal_text.h"
 #include "server/library_api.h"
 #include "server/settings.h"
 #include "server/song_check.h"
@@ -69,6 +76,81 @@ TEST(ServerReply, LikeCountsSurviveTheAppsSplit) {
   EXPECT_EQ(library_path("//quvinet//update102.zip"), "/quvinet/update102.zip");
 }
 
+TEST(ServerTerminal, ControlCharactersAreShownNotSent) {
+  struct Case {
+    std::string in, out;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"plain text\twith a tab\n", "plain text\twith a tab\n"},
+           {"\x1b]0;owned\x07", "^[]0;owned^G"},
+           {"\x1b[2J\r", "^[[2J^M"},
+           {"del\x7f", "del^?"},
+           {"\xc2\x9b" "31m", "M-^[31m"},  // U+009B: the 8-bit CSI
+           {"bad \xff\xfe", "bad M-^?M-~"},
+           {"\xd8\xb1\xd8\xa7\xd8\xb3\xd8\xaa \xef\xbb\xbb \xef\xbf\xbd", "\xd8\xb1\xd8\xa7\xd8\xb3\xd8\xaa \xef\xbb\xbb \xef\xbf\xbd"},
+       })
+    EXPECT_EQ(terminal_text(c.in), c.out) << c.in;
+}
+
+TEST(ServerHttpParts, ByteRanges) {
+  struct Case {
+    const char* header;
+    int status;
+    std::uint64_t first, last;
+  };
+  for (const Case& c : {Case{"", 200, 0, 0}, Case{"bytes=0-9", 206, 0, 9}, Case{"bytes=90-", 206, 90, 99},
+                        Case{"bytes=-10", 206, 90, 99}, Case{"bytes=-500", 206, 0, 99}, Case{"bytes=50-5000", 206, 50, 99},
+                        Case{"bytes=100-", 416, 0, 0}, Case{"bytes=-0", 416, 0, 0}, Case{"bytes=5-2", 200, 0, 0},
+                        Case{"bytes=1-2,4-5", 200, 0, 0}, Case{"items=1-2", 200, 0, 0}, Case{"bytes=a-b", 200, 0, 0},
+                        Case{"bytes=99999999999999999999-", 200, 0, 0}}) {
+    ByteRange r = byte_range(c.header, 100);
+    EXPECT_EQ(r.status, c.status) << c.header;
+    if (r.status == 206) {
+      EXPECT_EQ(std::make_pair(r.first, r.last), std::make_pair(c.first, c.last)) << c.header;
+    }
+  }
+}
+
+TEST(ServerHttpParts, TheForwardedAddressCountsOnlyFromATrustedProxy) {
+  ClientAddress none("");
+  EXPECT_EQ(none.client("10.0.0.7", "1.2.3.4"), "10.0.0.7");
+  ClientAddress proxy("127.0.0.1, ::1");
+  EXPECT_EQ(proxy.client("127.0.0.1", "1.2.3.4"), "1.2.3.4");
+  EXPECT_EQ(proxy.client("::ffff:127.0.0.1", "9.9.9.9, 1.2.3.4"), "1.2.3.4");  // the address the proxy added
+  EXPECT_EQ(proxy.client("::1", "2001:db8::5"), "2001:db8::5");
+  EXPECT_EQ(proxy.client("10.0.0.7", "1.2.3.4"), "10.0.0.7");
+  EXPECT_EQ(proxy.client("127.0.0.1", "evil\x1b[2J"), "127.0.0.1");
+  EXPECT_EQ(proxy.client("127.0.0.1", ""), "127.0.0.1");
+  EXPECT_TRUE(proxy.secure("127.0.0.1", "https"));
+  EXPECT_FALSE(proxy.secure("10.0.0.7", "https"));
+  EXPECT_FALSE(proxy.secure("127.0.0.1", "http"));
+}
+
+TEST(ServerCollection, TheZipHoldsExactlyThePublishedSongs) {
+  std::vector<std::string> songs = {"[Piano_2.0]\none\n", "[Piano_2.0]\ntwo\n"};
+  std::string zip = build_collection_zip(songs);
+  EXPECT_TRUE(collection_matches(zip, songs));
+  auto fewer = songs;
+  fewer.pop_back();
+  EXPECT_FALSE(collection_matches(zip, fewer));
+  auto more = songs;
+  more.push_back("three");
+  EXPECT_FALSE(collection_matches(zip, more));
+  auto changed = songs;
+  changed[1] = "[Piano_2.0]\nTWO\n";
+  EXPECT_FALSE(collection_matches(zip, changed));
+  EXPECT_FALSE(collection_matches("not a zip", songs));
+  EXPECT_TRUE(collection_matches(build_collection_zip({}), {}));
+}
+
+TEST(ServerSecrets, TokensAreRandomHex) {
+  std::string a = random_token(), b = random_token();
+  EXPECT_EQ(a.size(), 64u);
+  EXPECT_EQ(a.find_first_not_of("0123456789abcdef"), std::string::npos);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(sha256_hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+}
+
 TEST(ServerSongCheck, TheSummaryAndTheRefusals) {
   std::string good =
       "[Keis]\n0-0=0\n0-1=420\n3-2=1000\n3-3=2500\n30-0=5\n[Tone]\nKey2Tone=0.9715318\n[Tool]\nMusic Mkam=Rast\n"
@@ -93,6 +175,7 @@ TEST(ServerSongCheck, TheSummaryAndTheRefusals) {
   for (const std::string& bad : {with("[Piano_2.0]", "[Other]"), with("Music Row=40", "Music Row=0"),
                                  with("Music Row=40", "Music Row=100001"), with("Music country=4", "Music country=12"),
                                  with("Music Name=t", "Music Name=a\tb"), with("0-1=420\n3-2=1000\n3-3=2500\n", ""),
+                                 with("3-3=2500", "3-3=1e308"), with("3-3=2500", "3-3=86400001"),
                                  std::string("")}) {
     EXPECT_NE(check_song_file(bad).problem, "") << bad;
   }

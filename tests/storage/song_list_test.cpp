@@ -1,6 +1,9 @@
 // The song list file and the song list screen.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "storage/music_screen.h"
 #include "storage/song_file.h"
 #include "tests/storage/song_fixture.h"
@@ -54,6 +57,45 @@ TEST_F(ListTest, DeletingADuplicatedNameRemovesBothEntriesAndTheFile) {
   frames(1);
   EXPECT_EQ(app().screen(), screens::main);
   EXPECT_EQ(app().select, "song1");
+}
+
+// A confirmed delete removes the entry's file wherever it lies inside the
+// storage folder, and nothing outside it nor any of the app's own files.
+TEST_F(ListTest, DeleteRemovesTheEntrysFileInsideTheStorageOnly) {
+  const auto outside = storage_path().parent_path() / "outside.ini";
+  std::ofstream(outside) << "[Piano_2.0]\n";
+  struct Case {
+    const char* entry;
+    const char* file;  // what the delete must do to it
+    bool removed;
+  };
+  for (const Case& c : {Case{"..", "...ini", true}, Case{".", "..ini", true}, Case{"sub/song", "sub/song.ini", true},
+                        Case{"../outside", "", false}, Case{"quvi2", "quvi2.ini", false}}) {
+    SCOPED_TRACE(c.entry);
+    if (*c.file) {
+      ASSERT_TRUE(storage().write_text(c.file, "[Piano_2.0]\n"));
+    }
+    std::vector<std::string> lines(kPlaylistSize);
+    lines[0] = c.entry;
+    storage().write_lines(kPlaylistFile, lines);
+    read_playlist(app());
+    LocalMusicCheck(app());
+    open_list();
+    const TouchPoint p = cell_point(0, 0);
+    down(0, p.x, p.y);
+    frames(41);
+    up(0);
+    frames(1);
+    host().dialogs.answer(DialogAnswer::yes);
+    frames(1);
+    EXPECT_EQ(app().listnumber, 0);
+    if (*c.file) {
+      EXPECT_EQ(storage().exists(c.file), !c.removed);
+    }
+    EXPECT_TRUE(std::filesystem::exists(outside));
+    app().goto_screen(screens::main);
+    frames(2);
+  }
 }
 
 TEST_F(ListTest, AnsweringNoKeepsTheSong) {

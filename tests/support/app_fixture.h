@@ -79,6 +79,8 @@ class AppTest : public ::testing::Test {
   App& app() { return *app_; }
   headless::HeadlessHost& host() { return *host_; }
   Storage& storage() { return host_->storage; }
+  // The app's storage folder on disk.
+  std::filesystem::path storage_path() const { return storage_.path() / "storage"; }
 
   // Touch helpers: the change shows in the next frame.
   void down(int i, float x, float y) { host().input.down(i, x, y); }

@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/key_pitch.h"
 #include "core/keyboard.h"
@@ -56,10 +58,11 @@ TEST_F(IntonationTest, DefaultIsTheKeytoneBitForBit) {
 }
 
 TEST_F(IntonationTest, EveryBuiltInSystemSoundsItsDefinition) {
-  ASSERT_EQ(tuning_systems().size(), 4u);
+  ASSERT_EQ(tuning_systems().size(), 6u);
   for (const TuningSystem& s : tuning_systems()) {
     SCOPED_TRACE(s.name);
     EXPECT_GT(std::string(s.source).size(), 40u) << "each system names its source";
+    EXPECT_GT(std::string(s.source_arabic).size(), 40u) << "in Arabic too";
     ASSERT_EQ(choose_intonation(app(), s.name), "");
     apply_maqam(app(), "Ajam", "Do");  // every key natural
     for (int k = 0; k < kKeys; ++k) {
@@ -71,16 +74,77 @@ TEST_F(IntonationTest, EveryBuiltInSystemSoundsItsDefinition) {
       raise_key(app(), k);
       EXPECT_NEAR(cents(sound_pitch(k)), e.natural, 0.01) << "sound of key " << k;
     }
-    // A maqam of every family lowers to the system's values too.
-    for (const char* family : {"Rast", "Baiati", "Sekah", "Saba"}) {
-      apply_maqam(app(), family, "Re");
+    // Every preset of every family lowers its degrees to the system's values
+    // of the notes as the maqam spells them.
+    for (const MaqamPreset& p : maqam_presets()) {
+      apply_maqam(app(), p.family, p.root);
+      int root = 0;
+      while (std::string_view(kMaqamRoots[static_cast<size_t>(root)]) != p.root) ++root;
+      int lowered = 0;
       for (int k = 0; k < kKeys; ++k)
         if (app().keytone[k] != 1) {
-          EXPECT_NEAR(cents(sound_pitch(k)), defined(s.name, class_of_key(k)).lowered, 0.01) << family << k;
+          ++lowered;
+          const int c = class_of_key(k);
+          EXPECT_NEAR(cents(sound_pitch(k)), defined(s.name, c, test::preset_spelling(p.family, root, c)).lowered,
+                      0.01)
+              << p.family << "_" << p.root << " key " << k;
           EXPECT_EQ(app().keytone[k], kQuarterTone) << "keytone keeps its meaning";
+        } else {
+          EXPECT_NEAR(cents(sound_pitch(k)), defined(s.name, class_of_key(k)).natural, 0.01)
+              << p.family << "_" << p.root << " natural key " << k;
         }
+      EXPECT_EQ(lowered, p.count);
     }
   }
+}
+
+// Steps in Holdrian commas between the keys, from the first.
+std::vector<long> comma_steps(App& app, const std::vector<int>& keys) {
+  std::vector<long> steps;
+  auto place = [&](int k) { return key_cents(app, k) + 100.0 * (flag_of_key(k) - 1); };
+  for (size_t i = 1; i < keys.size(); ++i) {
+    const double commas = (place(keys[i]) - place(keys[i - 1])) / (1200.0 / 53);
+    EXPECT_NEAR(commas, std::round(commas), 1e-6) << "on the 53-comma grid";
+    steps.push_back(std::lround(commas));
+  }
+  return steps;
+}
+
+TEST_F(IntonationTest, TransposedRastKeepsItsSyrianStepsIn53Commas) {
+  ASSERT_EQ(choose_intonation(app(), "53-comma"), "");
+  const std::vector<long> syrian = {9, 7, 6, 9, 9, 7, 6};
+  apply_maqam(app(), "Rast", "Do");
+  EXPECT_EQ(comma_steps(app(), {0, 1, 2, 3, 4, 5, 6, 7}), syrian);
+  apply_maqam(app(), "Rast", "Mi");  // E F# G#- A B C# D#- E
+  EXPECT_EQ(comma_steps(app(), {2, 17, 18, 5, 6, 20, 21, 9}), syrian);
+  EXPECT_NEAR(key_cents(app(), 21) + 300, 12 * 1200.0 / 53, 1e-6) << "D# half-flat: 12 commas";
+  apply_maqam(app(), "Rast", "Si");  // B C# D#- E F# G# A#- B
+  EXPECT_EQ(comma_steps(app(), {6, 20, 21, 9, 22, 23, 24, 13}), syrian);
+  EXPECT_NEAR(key_cents(app(), 24) + 1000, 43 * 1200.0 / 53, 1e-6) << "A# half-flat: 43 commas";
+  // Turkish practice: the koma one comma down.
+  ASSERT_EQ(choose_intonation(app(), "Turkish-53"), "");
+  apply_maqam(app(), "Rast", "Sol");  // G A B- C D E F#- G
+  EXPECT_EQ(comma_steps(app(), {4, 5, 6, 7, 8, 9, 22, 11}), (std::vector<long>{9, 8, 5, 9, 9, 8, 5}));
+}
+
+TEST_F(IntonationTest, AKeyLoweredByHandTakesTheMaqamsSpellingElseTheFlat) {
+  ASSERT_EQ(choose_intonation(app(), "AEU"), "");
+  const double sharp = defined("AEU", 10, Spelling::sharp).lowered, flat = defined("AEU", 10, Spelling::flat).lowered;
+  ASSERT_GT(std::fabs(sharp - flat), 23) << "A# and Bb half-flat lie a comma apart";
+  apply_maqam(app(), "Rast", "Si");
+  raise_key(app(), 24);
+  lower_key(app(), 24);  // Bb2 by hand: the maqam's A#
+  EXPECT_NEAR(cents(sound_pitch(24)), sharp, 1e-9);
+  apply_maqam(app(), "Rast", "Do");
+  lower_key(app(), 24);  // Rast on Do spells no Bb: flat
+  EXPECT_NEAR(cents(sound_pitch(24)), flat, 1e-9);
+  // In 24-EDO both spellings are the quarter tone itself, bit for bit.
+  ASSERT_EQ(choose_intonation(app(), "24-EDO"), "");
+  for (const char* root : {"Mi", "Si"}) {
+    apply_maqam(app(), "Rast", root);
+    for (int k = 0; k < kKeys; ++k) EXPECT_EQ(sound_pitch(k), app().keytone[k]) << root << k;
+  }
+  EXPECT_EQ(sound_pitch(24), 0.9715318);
 }
 
 TEST(FamilyLowering, AFamilyTakesItsOwnLoweredFormsAndTheRestTheToggles) {

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/key_pitch.h"
@@ -183,6 +184,67 @@ TEST(ScalaPlaces, ScalesFillTheNaturalsAndTheLoweredForms) {
   }
 }
 
+// A 12-note just scale and a 12-key map from `middle`, the reference being
+// the middle note at `hz`.
+const char* kJust = "just\n12\n16/15\n9/8\n6/5\n5/4\n4/3\n45/32\n3/2\n8/5\n5/3\n9/5\n15/8\n2/1\n";
+constexpr double kJustRatios[12] = {1, 16 / 15.0, 9 / 8.0, 6 / 5.0, 5 / 4.0, 4 / 3.0, 45 / 32.0, 1.5, 8 / 5.0, 5 / 3.0, 9 / 5.0, 15 / 8.0};
+std::string map12(int first, int last, int middle, double hz) {
+  std::string t = "12\n" + std::to_string(first) + "\n" + std::to_string(last) + "\n" + std::to_string(middle) + "\n" +
+                  std::to_string(middle) + "\n" + std::to_string(hz) + "\n12\n";
+  for (int j = 0; j < 12; ++j) t += std::to_string(j) + "\n";
+  return t;
+}
+
+TEST(ScalaPlaces, TheMapsMiddleNoteReferenceAndRangePlaceTheScale) {
+  // Degree 0 on B3 (MIDI 59) at its equal-tempered 246.94 Hz: C is the
+  // just 16/15 above B, 11.7 cents above its equal place.
+  const double b3 = 440 * std::exp2(-10 / 12.0);
+  for (int middle : {59, 62, 47}) {
+    SCOPED_TRACE(middle);
+    Intonation in;
+    const double tonic_hz = 440 * std::exp2((middle - 69) / 12.0);
+    ASSERT_EQ(place(kJust, map12(0, 127, middle, tonic_hz), in), "");
+    for (int c = 0; c < 12; ++c) {
+      const int above = ((c - middle) % 12 + 12) % 12;
+      EXPECT_NEAR(in.key_cents(c, false), cents(kJustRatios[above]) - 100 * above, 1e-4) << "class " << c;
+      EXPECT_NEAR(in.key_cents(c, true), in.key_cents(c, false) - 50, 1e-9) << "12 places: a quarter tone below";
+    }
+  }
+  Intonation from_b;
+  ASSERT_EQ(place(kJust, map12(0, 127, 59, b3), from_b), "");
+  EXPECT_NEAR(from_b.key_cents(0, false), 11.731, 1e-3);
+
+  // The range: the whole keyboard (C1..C3 are MIDI 48..72) is retuned, or
+  // none of it; a range that cuts it is refused with its line.
+  Intonation in;
+  EXPECT_EQ(place(kJust, map12(48, 72, 59, b3), in), "");
+  EXPECT_NEAR(in.key_cents(0, false), 11.731, 1e-3);
+  EXPECT_EQ(place(kJust, map12(100, 127, 59, b3), in), "");
+  EXPECT_NEAR(in.key_cents(0, false), 0, 1e-9) << "nothing retuned: the default pitches";
+  for (const auto& [first, last, line] : {std::tuple{60, 127, 2}, std::tuple{0, 71, 3}}) {
+    Intonation kept;
+    const std::string e = place(kJust, map12(first, last, 59, b3), kept);
+    EXPECT_NE(e.find("line " + std::to_string(line) + ":"), std::string::npos) << e;
+    EXPECT_NE(e.find("untuned"), std::string::npos) << e;
+    EXPECT_TRUE(kept.is_default());
+  }
+  // In quarter-tone key numbers C2 is 60 and C1's lowered form 35.
+  std::string q = "24\n35\n84\n60\n60\n261.625565\n24\n";
+  for (int j = 0; j < 24; ++j) q += std::to_string(j) + "\n";
+  std::string high_c = "c\n24\n";  // the lowered C 10 cents high
+  for (int j = 1; j < 24; ++j) high_c += std::to_string(j == 23 ? 1160.0 : 50.0 * j) + "\n";
+  high_c += "2/1\n";
+  EXPECT_EQ(place(high_c, q, in), "");
+  EXPECT_NEAR(in.key_cents(0, true), -40, 1e-4);
+  EXPECT_NE(place(high_c, "24\n36\n84" + q.substr(8), in).find("line 2:"), std::string::npos);
+  // An unmapped place keeps its default pitch: a 7-note scale on the white keys.
+  const std::string seven = "white\n7\n9/8\n5/4\n4/3\n3/2\n5/3\n15/8\n2/1\n";
+  ASSERT_EQ(place(seven, "12\n0\n127\n60\n69\n440\n7\n0\nx\n1\nx\n2\n3\nx\n4\nx\n5\nx\n6\n", in), "");
+  EXPECT_NEAR(in.key_cents(9, false), 0, 1e-9) << "A at the reference";
+  EXPECT_NEAR(in.key_cents(4, false), cents(1.25) - cents(5 / 3.0) + 500, 1e-9) << "E a just third above C";
+  EXPECT_NEAR(in.key_cents(1, false), 0, 1e-9) << "C# unmapped: not retuned";
+}
+
 TEST(ScalaWrite, TheWrittenFilesGiveTheSamePitchesBack) {
   Intonation in;
   in.system = "mine";
@@ -219,7 +281,8 @@ TEST_F(TuningsFolderTest, FilesOfTheFolderAreChoicesAndABadOneChangesNothing) {
   storage().write_text("tunings/notes.txt", "not a tuning");
 
   auto names = intonation_choices(app());
-  EXPECT_EQ(names, (std::vector<std::string>{"24-EDO", "53-comma", "AEU", "al-Farabi", "broken", "rast"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"24-EDO", "53-comma", "AEU", "al-Farabi", "Turkish-53", "Safi-al-Din",
+                                             "broken", "rast"}));
 
   lower_key(app(), 2);  // E1
   ASSERT_EQ(choose_intonation(app(), "rast"), "");
@@ -258,6 +321,23 @@ TEST_F(TuningsFolderTest, FilesOfTheFolderAreChoicesAndABadOneChangesNothing) {
   EXPECT_NEAR(sound_cents(2), ref, 1e-4);
   ASSERT_FALSE(host().log_lines.empty());
   EXPECT_NE(host().log_lines.back().find("no tuning named mine"), std::string::npos);
+}
+
+TEST_F(TuningsFolderTest, APairWrittenAtEveryAllowedReferenceReadsBackTheSame) {
+  for (double hz : {415.0, 440.0, 466.0, 432.1}) {
+    SCOPED_TRACE(hz);
+    ASSERT_EQ(choose_intonation(app(), "53-comma"), "");
+    apply_maqam(app(), "Rast", "Mi");
+    ASSERT_EQ(set_reference(app(), hz), "");
+    ASSERT_EQ(set_class_cents(app(), 2, -45.3), "");
+    const Intonation before = app().intonation;
+    ASSERT_EQ(export_scala(app(), "pair"), "");
+    ASSERT_EQ(choose_intonation(app(), "pair"), "");
+    EXPECT_NEAR(app().intonation.reference, hz, 1e-6);
+    for (int c = 0; c < 12; ++c)
+      for (bool low : {false, true})
+        EXPECT_NEAR(app().intonation.key_cents(c, low), before.key_cents(c, low), 1e-5) << c << low;
+  }
 }
 
 }  // namespace

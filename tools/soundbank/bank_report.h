@@ -1,7 +1,10 @@
 // The bank report: every key sound of a rendered bank measured (pitch by
 // both methods, loudness and its step from the neighbouring key, loop seam,
-// DC offset, length, unity note) and held against the bank's limits; and
-// every pair of instruments compared by harmonic profile and attack.
+// DC offset, length, unity note; for a soundfont's struck or plucked keys
+// the decay at 1 and 2 s against the neighbour) and held against the bank's
+// limits; every pair of instruments compared by harmonic profile and
+// attack; and the instruments' levels against each other, by the attack
+// and the second after it and by the first 1.5 s.
 #pragma once
 
 #include <cstdio>
@@ -15,6 +18,12 @@ constexpr double kStepLimitDb = 1.5;
 constexpr double kSeamLimitDb = -50;
 constexpr double kDcLimitDbfs = -60;
 constexpr double kDistinctDb = 6;
+// Struck and plucked keys of a soundfont's instrument: the level at 1 s and
+// at 2 s against the key a semitone below (both audible, above -50 dB).
+constexpr double kDecayStepLimitDb = 1.5;
+constexpr double kDecayAudibleDb = -50;
+// The instruments' levels against each other, by either measure.
+constexpr double kSetLevelLimitDb = 1;
 
 struct SoundReport {
   std::string name;
@@ -24,6 +33,10 @@ struct SoundReport {
   double partials_cents = 0;  // by the fit of partials 1..8
   double loudness_db = 0;
   double step_db = 0;       // loudness step from the key a semitone below
+  double decay1_db = -200;  // level at 1 s and 2 s under the loudness (one-shots)
+  double decay2_db = -200;
+  double decay_step_db = 0;  // the larger step of the two from the key below
+  double held_db = 0;       // the first 1.5 s as held, integrated
   double seam_db = -200;
   double dc_dbfs = -200;
   double seconds = 0;
@@ -43,6 +56,8 @@ struct InstrumentReport {
   std::string group;
   std::vector<double> profile_db;   // average level of partials 1..8
   std::vector<double> envelope_db;  // average attack envelope
+  double loudness_db = 0;           // mean power of its keys' loudness
+  double held_db = 0;               // and of their first 1.5 s as held
 };
 
 struct BankReport {
@@ -50,7 +65,13 @@ struct BankReport {
   std::vector<InstrumentReport> instruments;
   std::vector<PairReport> pairs;
   std::vector<std::string> missing;  // key sounds without a readable file
-  int flagged() const;               // sounds, pairs and missing files out of limits
+  // The instruments' levels: loudest minus quietest, by each measure.
+  double level_spread_db = 0;
+  double held_spread_db = 0;
+  bool levels_apart() const {
+    return level_spread_db > kSetLevelLimitDb || held_spread_db > kSetLevelLimitDb;
+  }
+  int flagged() const;  // sounds, pairs, levels and missing files out of limits
 };
 
 // Measures the bank in `dir` (files at `rate`), on up to `threads` threads.

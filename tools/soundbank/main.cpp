@@ -4,6 +4,8 @@
 //   maqamkeys-soundbank --out DIR [--soundfont FILE] [--only NAME,NAME...]
 //                       [--every-voice-from FILE] [--threads N] [--force] [--list]
 //
+// What is in DIR as its stamp file records it is kept; --force renders
+// everything again and compares each file with the record.
 // --every-voice-from FILE renders every General MIDI voice from that one
 // soundfont (to compare sources with the bank report).
 #include <chrono>
@@ -14,9 +16,10 @@
 #include <string>
 #include <thread>
 
-#include "tools/soundbank/bank_builder.h"
-#include "tools/soundbank/instrument_bank.h"
-#include "tools/soundbank/rhythm_bank.h"
+#include "rhythm/bank_rhythms.h"
+#include "soundbank/bank_builder.h"
+#include "soundbank/instrument_bank.h"
+#include "soundbank/rhythm_bank.h"
 
 namespace {
 
@@ -46,7 +49,7 @@ int main(int argc, char** argv) {
     else if (a == "--list") list = true;
     else return usage();
   }
-  std::vector<mk::RenderJob> jobs = mk::full_bank_jobs();
+  std::vector<mk::RenderJob> jobs = mk::full_bank_jobs(mk::bank_rhythms());
   if (list) {
     for (const auto& j : jobs) std::printf("%s\n", j.name.c_str());
     return 0;
@@ -73,15 +76,8 @@ int main(int argc, char** argv) {
     }
     jobs = std::move(picked);
   }
-  if (force) {
-    std::error_code ec;
-    std::filesystem::remove(std::filesystem::path(settings.cache_dir) / settings.stamp_name, ec);
-  }
+  settings.force = force;
   mk::BankBuilder bank(settings, jobs);
-  if (bank.up_to_date()) {
-    std::printf("up to date: %zu sounds in %s\n", jobs.size(), settings.cache_dir.c_str());
-    return 0;
-  }
   auto t0 = std::chrono::steady_clock::now();
   bank.start();
   int shown = -1;
@@ -100,7 +96,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "failed: %s\n", bank.error().c_str());
     return 1;
   }
-  std::printf("rendered %zu sounds into %s in %.1f s\n", jobs.size(),
-              settings.cache_dir.c_str(), secs);
+  const size_t rendered = jobs.size() - static_cast<size_t>(bank.kept());
+  if (rendered == 0) {
+    std::printf("up to date: %zu sounds in %s, every file as recorded\n", jobs.size(),
+                settings.cache_dir.c_str());
+  } else {
+    std::printf("rendered %zu sounds into %s in %.1f s (%d kept as recorded)\n", rendered,
+                settings.cache_dir.c_str(), secs, bank.kept());
+  }
+  for (const std::string& group : bank.rendered_again())
+    std::printf("%s rendered again: its render differed from the recorded one\n", group.c_str());
   return 0;
 }

@@ -10,11 +10,11 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/audio/sample_file.h"
+#include "audio/sample_file.h"
 #include "tools/soundbank/bank_report.h"
-#include "tools/soundbank/instrument_bank.h"
-#include "tools/soundbank/pitch_estimate.h"
-#include "tools/soundbank/sound_shaping.h"
+#include "soundbank/instrument_bank.h"
+#include "soundbank/pitch_estimate.h"
+#include "soundbank/sound_shaping.h"
 
 namespace {
 

@@ -15,6 +15,11 @@ enum class Icon {
   auto_play, top, bottom, note, check, close, speed_up, speed_down, list, sheet_cloud,
   sheet_done, link, shield, tuner, drum,
 };
+// How many icons there are: keep it one past the enum's last.
+inline constexpr int kIconCount = static_cast<int>(Icon::drum) + 1;
+
+// The icon's name as the enum spells it ("heart_filled").
+const char* icon_name(Icon icon);
 
 // Draws the icon centred on (cx, cy), `size` layout units tall.
 void draw_icon(cairo_t* cr, Icon icon, double cx, double cy, double size, const Rgba& color);
