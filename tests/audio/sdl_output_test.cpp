@@ -53,8 +53,8 @@ TEST(SdlOutput, CallbackMixesTheEngine) {
   EXPECT_EQ(sound.frames_mixed(), after_close);  // nothing mixes after close
 }
 
-// What the device gets stays within -1..1, whatever the engine mixed; the
-// samples within it pass as they are.
+// What the device gets stays within -1..1, whatever the engine mixed (here
+// without its limiter); the samples within it pass as they are.
 std::atomic<float> g_low{0}, g_high{0};
 std::atomic<bool> g_inside_seen{false};
 
@@ -71,7 +71,9 @@ void range_tap(void*, const float* out, int frames) {
 
 TEST(SdlOutput, TheDeviceGetsSamplesWithinOne) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
-  SamplerSound sound;
+  SamplerSettings raw;
+  raw.master.enabled = false;
+  SamplerSound sound(raw);
   SoundId id = sound.sound("loud");
   Sample s;
   for (int i = 0; i < 480; ++i) s.data.push_back(i % 3 == 0 ? 2.5f : i % 3 == 1 ? -4.0f : 0.5f);
