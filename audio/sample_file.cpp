@@ -58,6 +58,22 @@ bool probe_sample_file(const std::string& path, double max_seconds, std::string*
   return ok;
 }
 
+bool read_sample_file_info(const std::string& path, SampleFileInfo* out) {
+  if (!out) return false;
+  SF_INFO info{};
+  SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+  if (!f) return false;
+  *out = SampleFileInfo{};
+  if (info.samplerate > 0) out->seconds = static_cast<double>(info.frames) / info.samplerate;
+  SF_INSTRUMENT inst{};
+  if (sf_command(f, SFC_GET_INSTRUMENT, &inst, sizeof inst) == SF_TRUE) {
+    const int note = static_cast<unsigned char>(inst.basenote);
+    if (note <= 127) out->unity_note = note;
+  }
+  sf_close(f);
+  return true;
+}
+
 namespace {
 
 // Rate conversion of float frames; false when libsamplerate refuses.

@@ -38,6 +38,15 @@ bool load_sample_file(const std::string& path, int rate, Sample* out,
 // alone; false with the reason in `error`.
 bool probe_sample_file(const std::string& path, double max_seconds, std::string* error = nullptr);
 
+// What a sound file's header tells: how long it plays at its own rate and
+// the MIDI note its `smpl` chunk names as the sound's own (-1 for none).
+struct SampleFileInfo {
+  double seconds = 0;
+  int unity_note = -1;
+};
+// False when `path` is no sound file that can be read.
+bool read_sample_file_info(const std::string& path, SampleFileInfo* out);
+
 // Writes `sample` as a 16-bit PCM WAV at `rate`, with its loop region in a
 // "smpl" chunk when it has one. Written to a temporary name and renamed, so
 // the file appears whole or not at all.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/storage.h"
+#include "text/utf8.h"
 
 namespace mk {
 
@@ -24,14 +25,6 @@ void put_varlen(std::string& s, uint32_t v) {
   while (n > 0) s += buf[--n];
 }
 
-// `text` cut to at most `max` bytes without splitting a UTF-8 character.
-std::string_view cut_utf8(std::string_view text, size_t max) {
-  if (text.size() <= max) return text;
-  size_t n = max;
-  while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
-  return text.substr(0, n);
-}
-
 }  // namespace
 
 void MidiTrack::channel(uint32_t tick, const MidiMessage& m) {
@@ -48,7 +41,7 @@ void MidiTrack::meta(uint32_t tick, int type, std::string_view data) {
   events_.push_back(std::move(e));
 }
 
-void MidiTrack::text(uint32_t tick, int type, std::string_view text) { meta(tick, type, cut_utf8(text, smf::kMaxText)); }
+void MidiTrack::text(uint32_t tick, int type, std::string_view text) { meta(tick, type, utf8_prefix(text, smf::kMaxText)); }
 
 void MidiTrack::tempo(uint32_t tick, uint32_t us) {
   const char d[3] = {static_cast<char>((us >> 16) & 0xFF), static_cast<char>((us >> 8) & 0xFF),

@@ -26,7 +26,7 @@ bool export_song(const fs::path& song, const fs::path& out, const ExportSettings
     case ExportFormat::wav:
       return export_wav(song, out, settings.wav, error, progress);
     case ExportFormat::midi: {
-      bool ok = export_midi(song, out, settings.wav.app_files, settings.base_note, error);
+      bool ok = export_midi(song, out, settings.wav.app_files, settings.base_note, error, settings.wav.sound_folders);
       if (ok && progress) progress(1.0);
       return ok;
     }

@@ -32,8 +32,22 @@ int midi_note_key(int note, int base) {
 
 MidiKeys::MidiKeys(App& app, int base) : app_(app), base_(kDefaultMidiBase) {
   set_base(base);
-  for (auto& ch : key_) ch.fill(-1);
   released_at_.fill(-1);
+}
+
+MidiKeys::Port* MidiKeys::port(int source) {
+  for (auto& p : ports_)
+    if (p->source == source) return p.get();
+  if (ports_.size() >= kMaxPorts) return nullptr;
+  auto p = std::make_unique<Port>();
+  p->source = source;
+  for (auto& ch : p->key) ch.fill(-1);
+  ports_.push_back(std::move(p));
+  return ports_.back().get();
+}
+
+bool MidiKeys::pedal() const {
+  return std::any_of(ports_.begin(), ports_.end(), [](const auto& p) { return p->pedal; });
 }
 
 void MidiKeys::set_base(int base) { base_ = std::clamp(base, 0, kMaxMidiBase); }
@@ -45,25 +59,35 @@ void MidiKeys::take(Midi& midi) {
 }
 
 void MidiKeys::apply(const MidiMessage& m) {
-  if (m.size < 2) return;
+  if (m.gone) {
+    unplug(m.source);
+    return;
+  }
+  if (m.size < 2 || !(m.bytes[0] & 0x80)) return;
+  // A data byte with the high bit is a status byte out of place: no note.
+  if ((m.bytes[1] & 0x80) || (m.size > 2 && (m.bytes[2] & 0x80))) return;
   const int ch = m.channel();
-  const int d1 = m.bytes[1] & 0x7F;
-  const int d2 = m.size > 2 ? m.bytes[2] & 0x7F : 0;
-  switch (m.type()) {
+  const int d1 = m.bytes[1];
+  const int d2 = m.size > 2 ? m.bytes[2] : 0;
+  const int type = m.type();
+  if (type != midi::kNoteOn && type != midi::kNoteOff && type != midi::kControl && type != midi::kPitchBend) return;
+  Port* p = port(m.source);
+  if (!p) return;
+  switch (type) {
     case midi::kNoteOn:
       if (m.size < 3) return;
-      if (d2 == 0) note_off(ch, d1);
-      else note_on(ch, d1, d2);
+      if (d2 == 0) note_off(*p, ch, d1);
+      else note_on(*p, ch, d1, d2);
       break;
     case midi::kNoteOff:
-      note_off(ch, d1);
+      note_off(*p, ch, d1);
       break;
     case midi::kControl:
       if (m.size < 3) return;
       if (d1 == kSustainPedal) {
         bool down = d2 >= kPedalDown;
-        if (pedal_ && !down) pedal_up();
-        pedal_ = down;
+        if (p->pedal && !down) pedal_up(*p);
+        p->pedal = down;
       } else if (d1 == kAllNotesOff || d1 == kAllSoundOff) {
         all_off();
       }
@@ -73,6 +97,7 @@ void MidiKeys::apply(const MidiMessage& m) {
       const int v = d1 | (d2 << 7);
       const int off = v - midi::kBendCentre;
       app_.bend_wheel = off < 0 ? off / 8192.0 : off / 8191.0;
+      wheel_source_ = m.source;
       break;
     }
     default:
@@ -80,18 +105,18 @@ void MidiKeys::apply(const MidiMessage& m) {
   }
 }
 
-void MidiKeys::note_on(int ch, int note, int velocity) {
+void MidiKeys::note_on(Port& p, int ch, int note, int velocity) {
   const int k = midi_note_key(note, base_);
   if (k < 0) return;
-  int& held = key_[static_cast<size_t>(ch)][static_cast<size_t>(note)];
+  int8_t& held = p.key[static_cast<size_t>(ch)][static_cast<size_t>(note)];
   const float v = static_cast<float>(velocity) / 127.0f;
   if (held >= 0) {
     // The same note again (under the pedal, or without its note-off).
-    sustained_[static_cast<size_t>(ch)][static_cast<size_t>(note)] = false;
-    if (held != k) let_go(ch, note);
+    p.sustained[static_cast<size_t>(ch)][static_cast<size_t>(note)] = false;
+    if (held != k) let_go(p, ch, note);
   }
   if (held < 0) {
-    held = k;
+    held = static_cast<int8_t>(k);
     ++holders_[static_cast<size_t>(k)];
   }
   HeldKeys& keys = app_.pf.input.keys;
@@ -121,20 +146,20 @@ void MidiKeys::before_frame() {
   }
 }
 
-void MidiKeys::note_off(int ch, int note) {
+void MidiKeys::note_off(Port& p, int ch, int note) {
   if (note < 0 || note > 127) return;
-  if (key_[static_cast<size_t>(ch)][static_cast<size_t>(note)] < 0) return;
-  if (pedal_) {
-    sustained_[static_cast<size_t>(ch)][static_cast<size_t>(note)] = true;
+  if (p.key[static_cast<size_t>(ch)][static_cast<size_t>(note)] < 0) return;
+  if (p.pedal) {
+    p.sustained[static_cast<size_t>(ch)][static_cast<size_t>(note)] = true;
     return;
   }
-  let_go(ch, note);
+  let_go(p, ch, note);
 }
 
-void MidiKeys::let_go(int ch, int note) {
-  int& k = key_[static_cast<size_t>(ch)][static_cast<size_t>(note)];
+void MidiKeys::let_go(Port& p, int ch, int note) {
+  int8_t& k = p.key[static_cast<size_t>(ch)][static_cast<size_t>(note)];
   if (k < 0) return;
-  sustained_[static_cast<size_t>(ch)][static_cast<size_t>(note)] = false;
+  p.sustained[static_cast<size_t>(ch)][static_cast<size_t>(note)] = false;
   int& n = holders_[static_cast<size_t>(k)];
   n = std::max(0, n - 1);
   if (n == 0) {
@@ -144,15 +169,28 @@ void MidiKeys::let_go(int ch, int note) {
   k = -1;
 }
 
-void MidiKeys::pedal_up() {
+void MidiKeys::pedal_up(Port& p) {
   for (int ch = 0; ch < 16; ++ch)
     for (int note = 0; note < 128; ++note)
-      if (sustained_[static_cast<size_t>(ch)][static_cast<size_t>(note)]) let_go(ch, note);
+      if (p.sustained[static_cast<size_t>(ch)][static_cast<size_t>(note)]) let_go(p, ch, note);
+}
+
+void MidiKeys::unplug(int source) {
+  auto it = std::find_if(ports_.begin(), ports_.end(), [&](const auto& p) { return p->source == source; });
+  if (it == ports_.end()) return;
+  Port& p = **it;
+  for (int ch = 0; ch < 16; ++ch)
+    for (int note = 0; note < 128; ++note) let_go(p, ch, note);
+  ports_.erase(it);
+  // A wheel let go with its controller springs back.
+  if (wheel_source_ == source) {
+    app_.bend_wheel = 0;
+    wheel_source_ = -1;
+  }
 }
 
 void MidiKeys::all_off() {
-  for (auto& ch : key_) ch.fill(-1);
-  for (auto& ch : sustained_) ch.fill(false);
+  ports_.clear();
   holders_.fill(0);
   restrikes_.clear();
   app_.pf.input.keys.release_all(KeySource::midi);

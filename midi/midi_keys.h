@@ -11,10 +11,16 @@
 //   every strike sounds;
 // - the pitch wheel moves the pitch-bend control, which bends the latest note
 //   over its own range;
-// - controllers 120 and 123 (all sound off, all notes off) release every key.
+// - controllers 120 and 123 (all sound off, all notes off) release every key;
+// - each input (`source`) keeps its own notes and pedal: when an input goes
+//   away (a `gone` message) the keys it held are let go, its pedal with it,
+//   and a pitch wheel it moved springs back;
+// - a message whose data bytes have the high bit set is refused.
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/app.h"
@@ -48,23 +54,35 @@ class MidiKeys {
   // release.
   void before_frame();
 
-  bool pedal() const { return pedal_; }
+  // Whether an input holds the sustain pedal down.
+  bool pedal() const;
+
+  // Inputs with notes or a pedal kept at once: far more than any setup
+  // (the backend opens at most 64); a message from one more is refused.
+  static constexpr size_t kMaxPorts = 128;
 
  private:
-  void note_on(int channel, int note, int velocity);
-  void note_off(int channel, int note);
-  void let_go(int channel, int note);
-  void pedal_up();
+  // What one input holds: per channel and note the key (-1 none) and
+  // whether only the pedal still holds it.
+  struct Port {
+    int source = 0;
+    bool pedal = false;
+    std::array<std::array<int8_t, 128>, 16> key;
+    std::array<std::array<bool, 128>, 16> sustained{};
+  };
+  Port* port(int source);
+  void note_on(Port& p, int channel, int note, int velocity);
+  void note_off(Port& p, int channel, int note);
+  void let_go(Port& p, int channel, int note);
+  void pedal_up(Port& p);
+  void unplug(int source);
   void all_off();
 
   App& app_;
   int base_;
-  bool pedal_ = false;
-  // Per channel and note: the key it holds (-1 none) and whether only the
-  // pedal still holds it.
-  std::array<std::array<int, 128>, 16> key_{};
-  std::array<std::array<bool, 128>, 16> sustained_{};
-  // Notes holding each key.
+  std::vector<std::unique_ptr<Port>> ports_;
+  int wheel_source_ = -1;  // the input that moved the pitch wheel last
+  // Notes holding each key, over all inputs.
   std::array<int, kKeys> holders_{};
   struct Restrike {
     int key;

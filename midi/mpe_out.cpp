@@ -16,7 +16,7 @@ constexpr int kNoteOffVelocity = 64;
 
 }  // namespace
 
-MpeOut::MpeOut(Midi& midi, int base) : midi_(midi), base_(std::clamp(base, 0, kMaxMidiBase)) {
+MpeOut::MpeOut(Midi& midi, int base) : midi_(midi), notes_(base) {
   channel_of_key_.fill(-1);
 }
 
@@ -47,9 +47,14 @@ int MpeOut::pick_channel() {
         (best < 0 || voices_[static_cast<size_t>(v)].order < voices_[static_cast<size_t>(best)].order))
       best = v;
   if (best >= 0) return best;
-  // Every channel sounds: the oldest note gives its channel up.
-  for (int v = 0; v < kChannels; ++v)
-    if (best < 0 || voices_[static_cast<size_t>(v)].order < voices_[static_cast<size_t>(best)].order) best = v;
+  // Every channel sounds: the oldest ringing note gives its channel up, or
+  // else the oldest note.
+  for (int pass = 0; pass < 2 && best < 0; ++pass)
+    for (int v = 0; v < kChannels; ++v) {
+      const Voice& voice = voices_[static_cast<size_t>(v)];
+      if (pass == 0 && !voice.ringing) continue;
+      if (best < 0 || voice.order < voices_[static_cast<size_t>(best)].order) best = v;
+    }
   end(best);
   return best;
 }
@@ -60,6 +65,7 @@ void MpeOut::end(int v) {
   send(midi::kNoteOff | (kFirstChannel + v), voice.note, kNoteOffVelocity);
   if (channel_of_key_[static_cast<size_t>(voice.key)] == v) channel_of_key_[static_cast<size_t>(voice.key)] = -1;
   voice.key = -1;
+  voice.ringing = false;
   voice.order = ++order_;
 }
 
@@ -69,8 +75,10 @@ void MpeOut::key_on(App& app, int k, double gain) {
   const int v = pick_channel();
   Voice& voice = voices_[static_cast<size_t>(v)];
   const SoundId sound = app.InstroName[k];
-  const NoteBend nb = note_bend(base_ + key_semitone_of(k), app.sound().pitch(sound));
+  voice.natural = notes_.note(app.sound().name(sound));
+  const NoteBend nb = note_bend(voice.natural, app.sound().pitch(sound));
   voice.key = k;
+  voice.ringing = false;
   voice.note = nb.note;
   voice.bend = nb.bend;
   voice.sound = sound;
@@ -82,9 +90,17 @@ void MpeOut::key_on(App& app, int k, double gain) {
   send(midi::kNoteOn | ch, nb.note, voice.velocity);
 }
 
-void MpeOut::key_off(App&, int k) {
+void MpeOut::key_off(App& app, int k) {
   if (k < 0 || k >= kKeys) return;
-  if (channel_of_key_[static_cast<size_t>(k)] >= 0) end(channel_of_key_[static_cast<size_t>(k)]);
+  const int v = channel_of_key_[static_cast<size_t>(k)];
+  if (v < 0) return;
+  Voice& voice = voices_[static_cast<size_t>(v)];
+  // A sound left to ring out: the note ends with it (update()).
+  if (app.ToneType == 0 && app.sound().playing(voice.sound)) {
+    voice.ringing = true;
+    return;
+  }
+  end(v);
 }
 
 void MpeOut::update(App& app) {
@@ -96,15 +112,17 @@ void MpeOut::update(App& app) {
       end(v);
       continue;
     }
-    const int natural = base_ + key_semitone_of(voice.key);
+    const int natural = voice.natural;
     const double cents = ratio_cents(s.pitch(voice.sound));
     const double from_note = cents - 100.0 * (voice.note - natural);
     if (std::abs(from_note) > 100.0 * kBendRangeSemitones) {
       // Beyond the bend range (the octave switch): the note moves.
       const int key = voice.key;
+      const bool ringing = voice.ringing;
       end(v);
       const NoteBend nb = note_bend(natural, s.pitch(voice.sound));
       voice.key = key;
+      voice.ringing = ringing;
       voice.note = nb.note;
       voice.bend = nb.bend;
       channel_of_key_[static_cast<size_t>(key)] = v;

@@ -16,6 +16,14 @@
 //   once set_on_arrival returns, the old hook is no longer called.
 // - send() hands one message to every output the backend has open; it does
 //   nothing while none is open.
+// - every input has a number of its own (`source`), never given to another
+//   input while the backend lives. When an input goes away (a controller
+//   unplugged, or the MIDI system it was on gone), receive() gives, after
+//   its last message, a message with `gone` set and that source: whatever
+//   the input held is let go. These are never dropped.
+// - bytes that break the MIDI wire rules play nothing: a status byte starts
+//   a new message (one it cuts short is dropped), a data byte with no
+//   message to fill is dropped (platform/midi/midi_stream.h).
 #pragma once
 
 #include <array>
@@ -29,6 +37,8 @@ struct MidiMessage {
   std::array<uint8_t, 3> bytes{};
   uint8_t size = 0;
   double time_ms = 0;
+  int source = 0;     // the input it came from
+  bool gone = false;  // the input went away (size 0)
 
   uint8_t status() const { return bytes[0]; }
   int type() const { return bytes[0] & 0xF0; }     // 0x80 note off, 0x90 note on ...
@@ -54,6 +64,14 @@ inline MidiMessage message(int status, int data1, int data2 = -1, double time_ms
     m.bytes[2] = static_cast<uint8_t>(data2 & 0x7F);
     m.size = 3;
   }
+  m.time_ms = time_ms;
+  return m;
+}
+// The message that says input `source` went away.
+inline MidiMessage gone(int source, double time_ms = 0) {
+  MidiMessage m;
+  m.source = source;
+  m.gone = true;
   m.time_ms = time_ms;
   return m;
 }

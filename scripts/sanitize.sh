@@ -37,9 +37,10 @@ else
     -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
     -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread
   # The threads: the sampler's mixer and loader (audio_engine_test), the SDL
-  # audio device (audio_sdl_test), the network and its test server (sdl_net_test).
+  # audio device (audio_sdl_test), the network and its test server (sdl_net_test),
+  # MIDI's watcher and JACK's process thread (midi_jack_test, midi_desktop_test).
   export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$supp/tsan.supp"
-  cmake --build "$build" -j "$jobs" --target audio_engine_test audio_sdl_test sdl_net_test
-  if [ $# -eq 0 ]; then set -- -R "SampleFiles|Sampler|Engine|Audio|Sdl.*Output|CurlNet"; fi
+  cmake --build "$build" -j "$jobs" --target audio_engine_test audio_sdl_test sdl_net_test midi_jack_test midi_desktop_test
+  if [ $# -eq 0 ]; then set -- -R "SampleFiles|Sampler|Engine|Audio|Sdl.*Output|CurlNet|midi_jack_test|DesktopMidi"; fi
   ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"
 fi

@@ -121,12 +121,12 @@ int run_desktop(const Options& o, std::ostream& out, std::ostream& err) {
     d.fill_rect({bar.x, bar.y, bar.w * sound.render_progress(), bar.h}, Color{230, 190, 90, 230});
   };
   auto app = std::make_unique<App>(host->platform(), host->runtime());
-  DesktopMidi midi_io(midi, host->clock);
+  DesktopMidi midi_io(midi, host->clock, exports.wav.sound_folders);
+  midi_io.log = host->platform().log;
   midi_io.attach(*app);
   // MIDI that arrives between frames wakes the loop and plays at once.
   midi_io.on_arrival([h = host.get()] { h->wake(); });
   host->woken = [&midi_io] { midi_io.take_now(); };
-  host->platform().log(midi_io.description());
   BackgroundExport exporter(exports, default_export_dir());
   app->exporter = &exporter;
   app->play_on_arrival = o.notes_on_arrival;

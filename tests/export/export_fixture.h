@@ -4,6 +4,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
 #include <cmath>
 #include <filesystem>
@@ -22,6 +23,27 @@ namespace mk::test {
 constexpr int kRate = 48000;
 // Key 0 (C1) sounds MIDI note 48 in the test sounds.
 inline double key_hz(int semitone) { return 440.0 * std::pow(2.0, (48 + semitone - 69) / 12.0); }
+
+// A key sound of `seconds` that names `unity` as its note, as the sound
+// bank writes them.
+inline void write_key_sound(const std::filesystem::path& path, int unity, double seconds) {
+  SF_INFO info{};
+  info.samplerate = kRate;
+  info.channels = 1;
+  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+  SNDFILE* f = sf_open(path.string().c_str(), SFM_WRITE, &info);
+  ASSERT_TRUE(f) << path;
+  SF_INSTRUMENT inst{};
+  inst.gain = 1;
+  inst.basenote = static_cast<char>(unity);
+  inst.velocity_hi = 127;
+  inst.key_hi = 127;
+  sf_command(f, SFC_SET_INSTRUMENT, &inst, sizeof inst);
+  std::vector<float> x(static_cast<size_t>(seconds * kRate));
+  for (size_t i = 0; i < x.size(); ++i) x[i] = static_cast<float>(0.3 * std::sin(2 * M_PI * 440 * i / kRate));
+  sf_writef_float(f, x.data(), static_cast<sf_count_t>(x.size()));
+  sf_close(f);
+}
 
 struct TestNote {
   int key;

@@ -1,7 +1,8 @@
 // The exported Standard MIDI File, read back with libsmf (an independent
 // reader): its format, tempo and tracks, every note at its recorded
 // millisecond, each quarter-tone note's bend 6144 before its note-on on its
-// own channel, the instruments' programs, the title and maqam texts.
+// own channel, the instruments' programs, the title and maqam texts; notes
+// where their samples sound, held while a ringing sound rings.
 // smf.h includes glib inside extern "C"; glib first.
 #include <glib.h>
 #include <smf.h>
@@ -10,6 +11,7 @@
 #include <set>
 
 #include "export/midi_file.h"
+#include "midi/midi_keys.h"
 #include "performance/grid.h"
 #include "storage/song_file.h"
 #include "tuning/tuning.h"
@@ -123,6 +125,47 @@ TEST_F(ExportTest, MidiFileHoldsEveryNoteAtItsTimeWithQuarterToneBends) {
       }
     }
   }
+}
+
+// Each note of a track: its note number, note-on and note-off ticks.
+std::vector<std::array<int, 3>> track_notes(const Read& r, int track) {
+  std::vector<std::array<int, 3>> out;
+  std::map<int, size_t> open;  // channel -> note sounding on it
+  for (const auto& e : r.events) {
+    if (e.track != track || e.bytes.empty() || e.bytes[0] == 0xFF) continue;
+    const int type = e.bytes[0] & 0xF0, ch = e.bytes[0] & 0x0F;
+    if (type == 0x90) {
+      open[ch] = out.size();
+      out.push_back({e.bytes[1], e.tick, -1});
+    } else if (type == 0x80 && open.count(ch)) {
+      out[open[ch]][2] = e.tick;
+      open.erase(ch);
+    }
+  }
+  return out;
+}
+
+TEST_F(ExportTest, NotesSoundWhereTheirSamplesSayAndRingingOnesLastAsTheirSamples) {
+  // The Piano's sounds (0.8 s each) name the notes an octave above the
+  // base: key C1 sounds note 60. The Violin has no sounds: it sounds from
+  // the base, 48.
+  for (int k = 0; k < kKeys; ++k)
+    write_key_sound(dir_ / "sounds" / ("Piano" + std::to_string(k) + ".wav"), 60 + key_semitone_of(k), 0.8);
+  // Rast on Do lowers E: its sound plays at 0.9715318 and so rings
+  // 800 / 0.9715318 = 823 ms.
+  const std::vector<TestNote> notes = {{0, 100, 200}, {2, 1000, 1100}, {2, 1400, 1500}, {4, 3700, 3800}};
+  auto song = write_song("rings", notes, "Piano+Violin", "Rast_Do", {2, 6, 9, 13}, 4.0);
+  auto out = dir_ / "rings.mid";
+  std::string error;
+  ASSERT_TRUE(export_song(song, out, settings_, error)) << error;
+  Read r = read_smf(out);
+  ASSERT_EQ(r.tracks, 4);
+  using N = std::array<int, 3>;
+  // The Piano rings out: a note lasts as its sample, until its key is
+  // struck again, and after the song's end as in the WAV.
+  EXPECT_EQ(track_notes(r, 2), (std::vector<N>{{60, 100, 900}, {64, 1000, 1400}, {64, 1400, 2223}, {67, 3700, 4500}}));
+  // The Violin is sustained: its notes end at their release.
+  EXPECT_EQ(track_notes(r, 3), (std::vector<N>{{48, 100, 200}, {52, 1000, 1100}, {52, 1400, 1500}, {55, 3700, 3800}}));
 }
 
 TEST_F(ExportTest, DualVoiceSongHasATrackPerVoiceWithItsProgram) {

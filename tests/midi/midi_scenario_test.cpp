@@ -137,7 +137,9 @@ TEST(MidiOut, MpeZoneThenEachNoteOnItsChannelWithItsBend) {
   // bend follows the sound's pitch, 6144 (-50 cents).
   EXPECT_NE(out.find("{\"midi\":[225,0,48]}\n{\"midi\":[145,52,127]}"), std::string::npos) << out;
   EXPECT_NE(out.find("{\"midi\":[226,0,64]}\n{\"midi\":[146,55,64]}"), std::string::npos) << out;
-  EXPECT_NE(out.find("{\"midi\":[129,52,64]}"), std::string::npos) << out;
+  // The Piano rings out: its released note goes on while the sound rings
+  // (tests/midi/midi_output_test.cpp: until it has died).
+  EXPECT_EQ(out.find("{\"midi\":[129,52,64]}"), std::string::npos) << out;
 }
 
 TEST(MidiOut, AMaqamsQuarterToneGoesOutAsBend6144AndFollowsTheSound) {
