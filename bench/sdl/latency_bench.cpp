@@ -30,9 +30,15 @@
 // - "frame notes, 256": what the app did before: the note starts in the
 //   frame step after the event, 256-frame device buffer;
 // - "on arrival, 128": the desktop's defaults: the note starts when the
-//   event arrives, 128-frame buffer (where the device grants it).
+//   event arrives, 128-frame buffer (where the device grants it);
+// - "after silence": the desktop's defaults, each note after 3 s (and a
+//   random part of a tenth of a second) with nothing played, so that the
+//   frame loop is at rest (it runs frames ahead and sleeps through them)
+//   when the note comes, against the same notes in a busy stream (a note
+//   every 30 to 47 ms). "ahead" counts the frames run ahead meanwhile.
 //
-//   tests/sdl/with_display.sh ./latency_bench [notes]
+//   tests/sdl/with_display.sh ./latency_bench [notes [notes after silence [only]]]
+// (`only`: the configurations whose names hold it, as "silence").
 // SDL_AUDIODRIVER chooses the driver (dummy when unset, so that the run
 // does not depend on a sound card).
 #include <SDL.h>
@@ -118,14 +124,17 @@ struct Result {
   int xruns = -1;  // JACK cycles reported late (MIDI rows)
   double median = 0, p99 = 0, max = 0;
   double floor_median = 0, floor_p99 = 0;
+  double over_median = 0, over_p99 = 0;  // each note's figure less its floor
   double period_ms = 0;  // the device's measured period
+  long long ahead = 0;   // frames the loop ran ahead at rest
 };
 
 using mk::bench::rank;
 
 enum class Source { key, mouse, finger, midi };
 
-Result measure(const char* name, bool on_arrival, int buffer, Source source, int notes) {
+// `silence_ms` > 0: each note comes after that long with nothing played.
+Result measure(const char* name, bool on_arrival, int buffer, Source source, int notes, int silence_ms = 0) {
   Result r;
   r.name = name;
   mk::SamplerSound engine;
@@ -198,12 +207,14 @@ Result measure(const char* name, bool on_arrival, int buffer, Source source, int
   const float fy = (v.offset_y + 650 * v.scale) / static_cast<float>(v.output_h);
   const Uint32 window = SDL_GetWindowID(host->window().window());
 
-  std::vector<double> ms, floor_ms;
+  std::vector<double> ms, floor_ms, over_ms;
   std::atomic<bool> done{false};
   std::thread injector([&] {
     std::mt19937 rng(11);
-    // Presses at random phases of the frame.
+    // Presses at random phases of the frame (and of the loop's sleep at
+    // rest).
     std::uniform_int_distribution<int> gap_us(30000, 47000);
+    std::uniform_int_distribution<int> rest_phase_us(0, 100000);
     auto push = [&](bool down) {
       if (source == Source::midi) {
         peer->send({static_cast<uint8_t>(down ? 0x90 : 0x80), 60, static_cast<uint8_t>(down ? 100 : 0)});
@@ -236,7 +247,8 @@ Result measure(const char* name, bool on_arrival, int buffer, Source source, int
       SDL_PushEvent(&e);
     };
     for (int n = 0; n < notes; ++n) {
-      std::this_thread::sleep_for(std::chrono::microseconds(gap_us(rng)));
+      std::this_thread::sleep_for(std::chrono::microseconds(
+          silence_ms > 0 ? silence_ms * 1000 + rest_phase_us(rng) : gap_us(rng)));
       probe.armed.store(true, std::memory_order_release);
       probe.floor_pending.store(true, std::memory_order_release);
       const auto t0 = Clock::now();  // the event's own timestamp
@@ -250,6 +262,7 @@ Result measure(const char* name, bool on_arrival, int buffer, Source source, int
       } else {
         ms.push_back(static_cast<double>(probe.left_ns.load() - sent) / 1e6);
         floor_ms.push_back(static_cast<double>(probe.floor_ns.load() - t0.time_since_epoch().count()) / 1e6);
+        over_ms.push_back(ms.back() - floor_ms.back());
       }
       // Held for two frames, then let go.
       std::this_thread::sleep_for(std::chrono::milliseconds(35));
@@ -257,8 +270,10 @@ Result measure(const char* name, bool on_arrival, int buffer, Source source, int
     }
     done = true;
   });
-  while (!done) host->run(1, true);
+  const long long ahead = host->rest_frames();
+  while (!done) host->run(30, true);  // runs of frames, so that the loop may rest
   injector.join();
+  r.ahead = host->rest_frames() - ahead;
   host->run(5, true);
   if (peer) r.xruns = peer->xruns();
   if (midi) midi->set_on_arrival(nullptr);
@@ -273,6 +288,8 @@ Result measure(const char* name, bool on_arrival, int buffer, Source source, int
   r.period_ms = probe.periods ? static_cast<double>(probe.period_sum_ns) / static_cast<double>(probe.periods) / 1e6 : 0;
   r.floor_median = rank(floor_ms, 0.5);
   r.floor_p99 = rank(floor_ms, 0.99);
+  r.over_median = rank(over_ms, 0.5);
+  r.over_p99 = rank(over_ms, 0.99);
   r.notes = ms.size();
   r.median = rank(ms, 0.5);
   r.p99 = rank(ms, 0.99);
@@ -284,34 +301,57 @@ Result measure(const char* name, bool on_arrival, int buffer, Source source, int
 
 int main(int argc, char** argv) {
   const int notes = argc > 1 ? std::max(10, std::atoi(argv[1])) : 1000;
+  const int quiet_notes = argc > 2 ? std::max(1, std::atoi(argv[2])) : 20;
+  constexpr int kSilenceMs = 3000;
+  const std::string only = argc > 3 ? argv[3] : "";
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   std::vector<Result> results;
-  results.push_back(measure("frame notes, key   ", false, 256, Source::key, notes));
-  results.push_back(measure("frame notes, mouse ", false, 256, Source::mouse, notes));
-  results.push_back(measure("frame notes, finger", false, 256, Source::finger, notes));
-  results.push_back(measure("on arrival, key    ", true, 128, Source::key, notes));
-  results.push_back(measure("on arrival, mouse  ", true, 128, Source::mouse, notes));
-  results.push_back(measure("on arrival, finger ", true, 128, Source::finger, notes));
-  {
-    // MIDI (note 60 is key C2) from a JACK server of the bench's own.
-    mk::test::JackServer jack(64);
-    if (jack.up()) {
-      results.push_back(measure("frame notes, MIDI  ", false, 128, Source::midi, notes));
-      results.push_back(measure("on arrival, MIDI   ", true, 128, Source::midi, notes));
-    } else {
-      std::printf("no JACK server (jackd2): the MIDI rows are left out\n");
+  auto wanted = [&](const char* name) { return only.empty() || std::string(name).find(only) != std::string::npos; };
+  struct Row {
+    const char* name;
+    bool on_arrival;
+    int buffer;
+    Source source;
+    bool after_silence;
+  };
+  const Row rows[] = {
+      {"frame notes, key   ", false, 256, Source::key, false},
+      {"frame notes, mouse ", false, 256, Source::mouse, false},
+      {"frame notes, finger", false, 256, Source::finger, false},
+      {"on arrival, key    ", true, 128, Source::key, false},
+      {"on arrival, mouse  ", true, 128, Source::mouse, false},
+      {"on arrival, finger ", true, 128, Source::finger, false},
+      {"after silence, key ", true, 128, Source::key, true},
+      // MIDI (note 60 is key C2) from a JACK server of the bench's own.
+      {"frame notes, MIDI  ", false, 128, Source::midi, false},
+      {"on arrival, MIDI   ", true, 128, Source::midi, false},
+      {"after silence, MIDI", true, 128, Source::midi, true},
+  };
+  std::unique_ptr<mk::test::JackServer> jack;
+  for (const Row& row : rows) {
+    if (!wanted(row.name)) continue;
+    if (row.source == Source::midi && !jack) {
+      jack = std::make_unique<mk::test::JackServer>(64);
+      if (!jack->up()) std::printf("no JACK server (jackd2): the MIDI rows are left out\n");
     }
+    if (row.source == Source::midi && !jack->up()) continue;
+    results.push_back(measure(row.name, row.on_arrival, row.buffer, row.source,
+                              row.after_silence ? quiet_notes : notes, row.after_silence ? kSilenceMs : 0));
   }
-  std::printf("Input event to the first sample leaving the device, %d notes each,\n"
+  jack.reset();
+  if (results.empty()) return 0;
+  std::printf("Input event to the first sample leaving the device, %d notes each (%d after silence),\n"
               "%d Hz, SDL audio driver \"%s\" paced at the real rate, the device queue\n"
               "counted as one buffer; main screen at 60 frames a second, software renderer.\n"
-              "floor: the device alone for an event at the same moment (next buffer + queue):\n",
-              notes, kRate, results.front().driver.c_str());
-  std::printf("  %-20s %7s %9s %8s %8s %8s %13s %13s %6s\n", "configuration", "buffer", "period", "median",
-              "p99", "max", "floor median", "floor p99", "lost");
+              "floor: the device alone for an event at the same moment (next buffer + queue);\n"
+              "over floor: each note's figure less its floor, median/p99 (the app's own):\n",
+              notes, quiet_notes, kRate, results.front().driver.c_str());
+  std::printf("  %-20s %7s %9s %6s %8s %8s %8s %13s %13s %13s %6s %6s\n", "configuration", "buffer", "period",
+              "notes", "median", "p99", "max", "floor median", "floor p99", "over floor", "lost", "ahead");
   for (const Result& r : results) {
-    std::printf("  %-20s %7d %7.3fms %6.2fms %6.2fms %6.2fms %11.2fms %11.2fms %6zu", r.name.c_str(), r.buffer,
-                r.period_ms, r.median, r.p99, r.max, r.floor_median, r.floor_p99, r.lost);
+    std::printf("  %-20s %7d %7.3fms %6zu %6.2fms %6.2fms %6.2fms %11.2fms %11.2fms %5.2f/%5.2fms %6zu %6lld",
+                r.name.c_str(), r.buffer, r.period_ms, r.notes, r.median, r.p99, r.max, r.floor_median,
+                r.floor_p99, r.over_median, r.over_p99, r.lost, r.ahead);
     if (r.xruns >= 0) std::printf("   (JACK late cycles: %d)", r.xruns);
     std::printf("\n");
   }

@@ -28,6 +28,19 @@ void quiet_alsa() {
   // The library stays loaded: SDL uses it, and the handler lives in it.
 }
 
+// Keeps every sample within -1..1 (as std::clamp). In runs of eight of a
+// fixed count, which the compiler turns into vector instructions: the
+// callback runs hundreds of times a second, mostly on silence.
+void clamp_to_unit(float* out, int n) {
+  int i = 0;
+  for (; i + 8 <= n; i += 8)
+    for (int j = 0; j < 8; ++j) {
+      const float v = out[i + j];
+      out[i + j] = v < -1.0f ? -1.0f : (1.0f < v ? 1.0f : v);
+    }
+  for (; i < n; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+}
+
 }  // namespace
 
 bool SdlAudioOutput::open(SamplerSound& engine,
@@ -85,7 +98,7 @@ void SdlAudioOutput::callback(void* user, uint8_t* stream, int len) {
   auto* out = reinterpret_cast<float*>(stream);
   int frames = len / static_cast<int>(2 * sizeof(float));
   self->engine_->mix(out, frames);
-  for (int i = 0; i < 2 * frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+  clamp_to_unit(out, 2 * frames);
   if (self->tap_) self->tap_(self->tap_user_, out, frames);
 }
 

@@ -47,6 +47,8 @@ class CurlNet : public Net {
   // The full address of a path.
   std::string url_of(const std::string& path) const;
   int in_flight() const { return static_cast<int>(transfers_.size()); }
+  // A request in flight, or a reply not yet polled.
+  bool pending() const { return !transfers_.empty() || !ready_.empty(); }
 
   struct Transfer;  // one request in flight (opaque)
 

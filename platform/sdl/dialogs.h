@@ -34,6 +34,8 @@ class SdlDialogs : public Dialogs {
 
   // Whether a dialog is on screen.
   bool active() const { return !open_.empty(); }
+  // A dialog on screen, or an answer not yet polled.
+  bool pending() const { return !open_.empty() || !ready_.empty(); }
   // Takes an input event while a dialog shows (the dialog is modal: every
   // key, mouse and finger event is taken); false for other events.
   bool handle(const SDL_Event& e, const Viewport& view);

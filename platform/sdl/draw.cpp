@@ -64,7 +64,7 @@ void SdlDraw::begin_frame() {
   frame_start_ = SDL_GetPerformanceCounter();
   ++frames_;
   in_frame_ = true;
-  list_.clear();
+  start_list();
   if (renderer_ && !canvas_.active()) SDL_SetRenderTarget(renderer_, nullptr);
   xf_ = {view_.scale, view_.offset_x, view_.offset_y};
 }
@@ -75,15 +75,38 @@ void SdlDraw::end_frame() {
                   static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
+void SdlDraw::start_list() {
+  list_.clear();
+  matched_ = 0;
+  diverged_ = false;
+}
+
 // The background counts as it is at the frame's first call, so that a
 // background set by the first object drawn counts for this frame.
-void SdlDraw::record(DrawOp op) {
+//
+// While the calls are those of the frame on screen, one for one, they are
+// only counted (a frame at rest copies nothing); the first call that
+// differs gives the list the calls matched so far and is kept after them.
+void SdlDraw::record(const DrawOp& op, std::string_view text) {
   if (!list_.background_set) {
-    list_.background = background_;
-    list_.background_picture = background_picture_;
-    list_.background_set = true;
+    record_background_only();
+    if (!same_background(list_, shown_)) match_ended();
   }
-  list_.ops.push_back(std::move(op));
+  if (!diverged_) {
+    if (have_shown_ && matched_ < shown_.ops.size() && same_call(shown_.ops[matched_], op, text)) {
+      ++matched_;
+      return;
+    }
+    match_ended();
+  }
+  list_.ops.push_back(op);
+  if (op.kind == DrawOp::text) list_.ops.back().utf8 = text;
+}
+
+void SdlDraw::match_ended() {
+  if (diverged_) return;
+  diverged_ = true;
+  list_.ops.assign(shown_.ops.begin(), shown_.ops.begin() + static_cast<long>(matched_));
 }
 
 SDL_Rect SdlDraw::bounds_of(const DrawOp& op) {
@@ -101,7 +124,7 @@ SDL_Rect SdlDraw::bounds_of(const DrawOp& op) {
 
 bool SdlDraw::finish_frame() {
   if (!renderer_) {
-    list_.clear();
+    start_list();
     return false;
   }
   if (!list_.background_set) record_background_only();
@@ -109,17 +132,23 @@ bool SdlDraw::finish_frame() {
   // The view is the same as for the frame shown (a new view draws whole),
   // so a call of that frame covers the pixels it covers now.
   const bool settling = frames_ - resized_at_ <= kSettleFrames + 1;
+  if (!diverged_ && have_shown_ && !settling && !always_draw_ && matched_ == shown_.ops.size() &&
+      same_background(list_, shown_)) {
+    start_list();
+    return false;  // every call as on screen
+  }
+  match_ended();
   SDL_Rect dirty{0, 0, 0, 0};
   const bool comparable =
       have_shown_ && !settling && !always_draw_ &&
       changed_area(shown_, list_, [this](const DrawOp& op) { return bounds_of(op); }, dirty);
   if (comparable && is_empty(dirty)) {
-    list_.clear();
+    start_list();
     return false;  // the screen shows this frame already
   }
   replay(list_, comparable && keeps_pixels_ ? &dirty : nullptr);
   std::swap(shown_, list_);
-  list_.clear();
+  start_list();
   have_shown_ = true;
   return true;
 }
@@ -184,18 +213,17 @@ void SdlDraw::picture(PictureId id, float x, float y, const PictureStyle& style)
   op.x = x;
   op.y = y;
   op.picture_style = style;
-  record(std::move(op));
+  record(op);
 }
 
 void SdlDraw::text(std::string_view utf8, float x, float y, const TextStyle& style) {
   if (canvas_.active()) return draw_text(utf8, x, y, style, nullptr);
   DrawOp op;
   op.kind = DrawOp::text;
-  op.utf8 = std::string(utf8);
   op.x = x;
   op.y = y;
   op.text_style = style;
-  record(std::move(op));
+  record(op, utf8);
 }
 
 void SdlDraw::fill_rect(const Rect& r, Color color) {
@@ -204,7 +232,7 @@ void SdlDraw::fill_rect(const Rect& r, Color color) {
   op.kind = DrawOp::rect;
   op.area = r;
   op.color = color;
-  record(std::move(op));
+  record(op);
 }
 
 void SdlDraw::fill_circle(float cx, float cy, float radius, Color color) {
@@ -215,7 +243,7 @@ void SdlDraw::fill_circle(float cx, float cy, float radius, Color color) {
   op.y = cy;
   op.radius = radius;
   op.color = color;
-  record(std::move(op));
+  record(op);
 }
 
 void SdlDraw::draw_picture(PictureId id, float x, float y, const PictureStyle& style, SDL_Rect* bounds) {
@@ -385,7 +413,7 @@ void SdlDraw::set_clip(const Rect* r) {
   DrawOp op;
   op.kind = r ? DrawOp::clip : DrawOp::no_clip;
   if (r) op.area = *r;
-  record(std::move(op));
+  record(op);
 }
 
 void SdlDraw::apply_clip(const Rect& r) {

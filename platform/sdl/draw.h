@@ -106,7 +106,10 @@ class SdlDraw : public Draw {
   void draw_rect(const Rect& r, Color color, SDL_Rect* bounds);
   void draw_circle(float cx, float cy, float radius, Color color, SDL_Rect* bounds);
   void apply_clip(const Rect& r);
-  void record(DrawOp op);
+  // Takes a call into the frame's list; `text` is a text call's text.
+  void record(const DrawOp& op, std::string_view text = {});
+  void match_ended();
+  void start_list();
   void record_background_only();
   SDL_Rect bounds_of(const DrawOp& op);
   void replay(const DrawList& list, const SDL_Rect* dirty);
@@ -125,6 +128,8 @@ class SdlDraw : public Draw {
   PictureId background_picture_ = kNoPicture;
   bool in_frame_ = false;
   DrawList list_, shown_;            // the frame being made, the one on screen
+  size_t matched_ = 0;               // calls so far equal to shown_'s first ones
+  bool diverged_ = false;            // a call differed: list_ holds every call
   bool have_shown_ = false;
   bool keeps_pixels_ = false;
   bool always_draw_ = false;

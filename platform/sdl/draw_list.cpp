@@ -36,6 +36,16 @@ bool operator==(const DrawOp& a, const DrawOp& b) {
   return false;
 }
 
+bool same_call(const DrawOp& shown, const DrawOp& call, std::string_view text) {
+  if (call.kind != DrawOp::text) return shown == call;
+  return shown.kind == DrawOp::text && shown.x == call.x && shown.y == call.y && shown.utf8 == text &&
+         same(shown.text_style, call.text_style);
+}
+
+bool same_background(const DrawList& a, const DrawList& b) {
+  return same(a.background, b.background) && a.background_picture == b.background_picture;
+}
+
 SDL_Rect unite(const SDL_Rect& a, const SDL_Rect& b) {
   if (is_empty(a)) return b;
   if (is_empty(b)) return a;
@@ -53,9 +63,7 @@ SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
 bool changed_area(const DrawList& shown, const DrawList& next,
                   const std::function<SDL_Rect(const DrawOp&)>& bounds, SDL_Rect& dirty) {
   dirty = {0, 0, 0, 0};
-  if (shown.ops.size() != next.ops.size() || !same(shown.background, next.background) ||
-      shown.background_picture != next.background_picture)
-    return false;
+  if (shown.ops.size() != next.ops.size() || !same_background(shown, next)) return false;
   for (size_t i = 0; i < next.ops.size(); ++i) {
     if (next.ops[i] == shown.ops[i]) continue;
     // A clip that moves changes what every later call covers.

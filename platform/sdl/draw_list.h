@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/draw.h"
@@ -27,6 +28,9 @@ struct DrawOp {
 };
 
 bool operator==(const DrawOp& a, const DrawOp& b);
+// Whether `shown` is the call `call` with `text` as a text call's text (a
+// call is compared before it is kept, its text not yet copied into it).
+bool same_call(const DrawOp& shown, const DrawOp& call, std::string_view text);
 
 // One frame's calls and the background it lays first.
 struct DrawList {
@@ -39,6 +43,8 @@ struct DrawList {
     background_set = false;
   }
 };
+
+bool same_background(const DrawList& a, const DrawList& b);
 
 // An empty rectangle has w or h <= 0.
 SDL_Rect unite(const SDL_Rect& a, const SDL_Rect& b);

@@ -84,22 +84,35 @@ void SdlHost::toggle_fullscreen() {
 }
 
 void SdlHost::take_events() {
+  // Right after a wait SDL's queue holds what the window system sent: the
+  // wait pumped it last (one pump a frame, each a few calls to the X server).
+  if (!pumped_) SDL_PumpEvents();
+  pumped_ = false;
   SDL_Event e;
-  while (SDL_PollEvent(&e)) take_event(e);
+  while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) take_event(e);
 }
 
-void SdlHost::wait_for_frame(std::chrono::steady_clock::time_point next) {
+std::chrono::steady_clock::time_point SdlHost::wait_for_frame(
+    std::chrono::steady_clock::time_point next, std::chrono::steady_clock::duration period) {
   using namespace std::chrono;
   // One wake per frame when nothing happens: SDL's wait counts whole
   // milliseconds, so it is asked for the time left rounded up (the frame
   // starts up to a millisecond late, never early; the pace keeps to the
   // deadlines). An event ends the wait at once and is taken as it comes.
   for (;;) {
-    const auto left = duration_cast<microseconds>(next - steady_clock::now()).count();
+    const auto now = steady_clock::now();
+    const auto left = duration_cast<microseconds>(next - now).count();
     if (left <= 0) break;
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, static_cast<int>((left + 999) / 1000))) take_event(e);
+    const bool got = SDL_WaitEventTimeout(&e, static_cast<int>((left + 999) / 1000));
+    pumped_ = true;
+    if (!got) continue;
+    take_event(e);
+    // The frame after an event comes at the next frame boundary.
+    const auto now_after = steady_clock::now();
+    if (next - now_after > period) next -= (next - now_after) / period * period;
   }
+  return next;
 }
 
 void SdlHost::wake() {
@@ -112,6 +125,8 @@ void SdlHost::wake() {
 }
 
 void SdlHost::take_event(SDL_Event& e) {
+  if (e.type == SDL_POLLSENTINEL) return;  // SDL's own mark in its queue
+  ++events_;
   if (e.type == SDL_USEREVENT && e.user.code == kWakeCode) {
     wake_pending_ = false;
     if (woken) woken();
@@ -153,21 +168,25 @@ void SdlHost::take_event(SDL_Event& e) {
   input.handle(e, video_.window.view());
 }
 
-bool SdlHost::frame() {
+bool SdlHost::frame() { return run_frame(true); }
+
+bool SdlHost::run_frame(bool take_input) {
   if (before_frame) before_frame();
   const Uint64 start = SDL_GetPerformanceCounter();
   // A dialog that opened lifts the fingers on the app: it takes the input.
   if (dialogs.active() && !dialog_shown_) input.release_all();
   dialog_shown_ = dialogs.active();
-  take_events();
+  if (take_input) take_events();
   device.update();
   recorder.update();
 
+  const unsigned long clock_reads = clock.reads();
   runtime_.run_frame();
   dialogs.draw();
   if (overlay) overlay(draw);
   // A frame the screen already shows is neither drawn nor presented.
   const bool changed = draw.finish_frame();
+  const bool timed = clock.reads() != clock_reads;
 
   if (capture_ && (changed || !captured_)) {
     if (captured_) SDL_FreeSurface(captured_);
@@ -178,21 +197,50 @@ bool SdlHost::frame() {
   ++(changed ? presented_ : skipped_);
   if (record_timings_)
     timings_.push_back({ms_since(start), draw.last_draw_ms(), ms_since(before_present)});
+
+  const bool quiet = events_ == 0 && !changed && !timed && nothing_going();
+  quiet_frames_ = quiet ? quiet_frames_ + 1 : 0;
+  events_ = 0;
   return !quit_;
+}
+
+bool SdlHost::nothing_going() {
+  if (runtime_.next_screen() != runtime_.screen() || dialogs.pending() || net.pending() ||
+      recorder.recording() || recorder.playing())
+    return false;
+  for (const TouchPoint& p : runtime_.touches())
+    if (p.held || p.pressed || p.released) return false;
+  for (const HeldKey& k : runtime_.held_keys())
+    if (k.held || k.pressed || k.released) return false;
+  Sound& sound = platform_.sound;
+  for (SoundId id = 0; id < sound.sound_count(); ++id)
+    if (sound.playing(id)) return false;
+  return true;
 }
 
 void SdlHost::run(long long frames, bool paced) {
   using clock_type = std::chrono::steady_clock;
   auto next = clock_type::now();
-  for (long long n = 0; (frames < 0 || n < frames) && !quit_; ++n) {
+  for (long long n = 0; (frames < 0 || n < frames) && !quit_;) {
     if (!frame()) break;
+    ++n;
     if (!paced) continue;
     auto period = std::chrono::duration_cast<clock_type::duration>(
         std::chrono::duration<double>(1.0 / runtime_.frame_rate()));
     next += period;
+    // At rest the frames of the next periods run now and the wait sleeps
+    // through them (see the head).
+    for (int ahead = 1; ahead < kRestFrames && at_rest() && (frames < 0 || n < frames) && !quit_ &&
+                        !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+         ++ahead) {
+      if (!run_frame(false)) break;
+      ++n;
+      ++rest_frames_;
+      next += period;
+    }
     auto now = clock_type::now();
     if (now < next) {
-      wait_for_frame(next);
+      next = wait_for_frame(next, period);
     } else if (now - next > period) {
       next = now;  // too far behind: do not rush to catch up
     }

@@ -8,6 +8,20 @@
 // overlay, read the pixels back when asked, present. Between paced frames
 // the host waits for events and takes each as it arrives, so that a press
 // reaches the input (and its note may start) without waiting for the frame.
+//
+// At rest the paced loop wakes less often, never running fewer frames: a
+// frame is quiet when no event came for it, it changed nothing on screen,
+// read no clock, and left nothing going (no finger or key held, no sound
+// playing, no screen change, dialog, request, recording or playback
+// pending). After kQuietFrames quiet frames in a row, the frames of the
+// next kRestFrames - 1 periods run at once, one after another, as long as
+// each stays quiet and no event is queued, and the loop sleeps through
+// their periods (a fifth of a second). Timers and every frame-counted rule
+// see the same frames, a timer that runs out in such a stretch up to that
+// much early; an event ends the sleep at the next frame boundary, as in
+// any wait, and is taken when it arrives, so a press plays as soon as
+// ever. Input that does not come as an SDL event must call wake() (MIDI
+// does), or it waits for the end of the sleep.
 #pragma once
 
 #include <atomic>
@@ -113,11 +127,26 @@ class SdlHost {
   long long presented() const { return presented_; }
   long long skipped() const { return skipped_; }
 
+  static constexpr int kQuietFrames = 30;
+  static constexpr int kRestFrames = 12;
+  // Whether the last kQuietFrames frames were quiet (see the head).
+  bool at_rest() const { return quiet_frames_ >= kQuietFrames; }
+  // Frames run ahead of their period at rest so far.
+  long long rest_frames() const { return rest_frames_; }
+
  private:
+  // One frame; `take_input` false for a frame run ahead at rest, which
+  // leaves the event queue (empty then) alone.
+  bool run_frame(bool take_input);
   void take_events();
   void take_event(SDL_Event& e);
-  // Takes events as they arrive until `next`.
-  void wait_for_frame(std::chrono::steady_clock::time_point next);
+  // Takes events as they arrive until `next`, and returns when it ended:
+  // `next`, or once an event came, the first of `next - k * period` (k >= 0)
+  // still ahead, so that a sleep at rest ends at the next frame boundary.
+  std::chrono::steady_clock::time_point wait_for_frame(std::chrono::steady_clock::time_point next,
+                                                       std::chrono::steady_clock::duration period);
+  // Whether the frame that just ran left anything going (see the head).
+  bool nothing_going();
   void view_changed();
 
   Video video_;
@@ -139,6 +168,9 @@ class SdlHost {
   Platform platform_;
   Runtime runtime_;
   bool quit_ = false;
+  bool pumped_ = false;    // the wait before this frame pumped SDL's events
+  long long events_ = 0;   // events taken since the last frame
+  long long quiet_frames_ = 0, rest_frames_ = 0;
   std::atomic<bool> wake_pending_{false};
   bool capture_ = false;
   bool dialog_shown_ = false;

@@ -53,5 +53,45 @@ TEST(SdlOutput, CallbackMixesTheEngine) {
   EXPECT_EQ(sound.frames_mixed(), after_close);  // nothing mixes after close
 }
 
+// What the device gets stays within -1..1, whatever the engine mixed (here
+// without its limiter); the samples within it pass as they are.
+std::atomic<float> g_low{0}, g_high{0};
+std::atomic<bool> g_inside_seen{false};
+
+void range_tap(void*, const float* out, int frames) {
+  float lo = g_low.load(), hi = g_high.load();
+  for (int i = 0; i < 2 * frames; ++i) {
+    lo = std::min(lo, out[i]);
+    hi = std::max(hi, out[i]);
+    if (out[i] == 0.5f) g_inside_seen = true;
+  }
+  g_low.store(lo);
+  g_high.store(hi);
+}
+
+TEST(SdlOutput, TheDeviceGetsSamplesWithinOne) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  SamplerSettings raw;
+  raw.master.enabled = false;
+  SamplerSound sound(raw);
+  SoundId id = sound.sound("loud");
+  Sample s;
+  for (int i = 0; i < 480; ++i) s.data.push_back(i % 3 == 0 ? 2.5f : i % 3 == 1 ? -4.0f : 0.5f);
+  sound.set_sample(id, s);
+  SdlAudioOutput out;
+  out.set_tap(&range_tap, nullptr);
+  std::string error;
+  ASSERT_TRUE(out.open(sound, {128}, &error)) << error;
+  sound.play(id, true);
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while ((g_high.load() < 1 || g_low.load() > -1 || !g_inside_seen) &&
+         std::chrono::steady_clock::now() < give_up)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  out.close();
+  EXPECT_EQ(g_high.load(), 1.0f);
+  EXPECT_EQ(g_low.load(), -1.0f);
+  EXPECT_TRUE(g_inside_seen);
+}
+
 }  // namespace
 }  // namespace mk

@@ -14,17 +14,19 @@ namespace {
 class DrawTest : public DesktopTest {
  protected:
   static constexpr Rgb kGrey{100, 100, 100};
+  // Whether the frame drew anything (a frame as the one on screen does not).
   template <class Fn>
-  void frame(Fn draw) {
+  bool frame(Fn draw) {
     Draw& d = host().draw;
     d.begin_frame();
     d.set_background(Color{100, 100, 100, 255}, kNoPicture);
     draw(d);
     d.end_frame();
-    host().draw.finish_frame();
+    const bool drawn = host().draw.finish_frame();
     if (captured_) SDL_FreeSurface(captured_);
     captured_ = host().window().read_back();
     host().window().present();
+    return drawn;
   }
   Rgb at(float lx, float ly) {
     const sdl::Viewport& v = host().draw.view();
@@ -144,6 +146,41 @@ TEST_F(DrawTest, PngAndJpegLoadAndReleaseTheirTextures) {
   // Loading and releasing over and over keeps no texture.
   for (int i = 0; i < 50; ++i) d.release_picture(d.load_picture("a.png"));
   EXPECT_EQ(host().draw.live_textures(), before);
+}
+
+// A frame's calls are compared with those on screen as they come: a frame
+// of the same calls draws nothing; one that differs, or whose picture goes
+// away in the middle, is drawn with every call, those before the change too.
+TEST_F(DrawTest, AFrameLikeTheOneOnScreenDrawsNothingAndADifferentOneDrawsAllItsCalls) {
+  Draw& d = host().draw;
+  write_png(assets_.path() / "red.png", 60, 40, {220, 0, 0});
+  write_png(assets_.path() / "blue.png", 60, 40, {0, 0, 220});
+  write_png(assets_.path() / "green.png", 60, 40, {0, 200, 0});
+  const PictureId red = d.load_picture("red.png"), blue = d.load_picture("blue.png");
+  const PictureId green = d.load_picture("green.png");
+  auto red_and = [&](PictureId second) {
+    return [&, second](Draw& dr) {
+      dr.picture(red, 0, 0, {});
+      dr.text("نص", 200, 10, {});
+      if (second != kNoPicture) dr.picture(second, 100, 0, {});
+    };
+  };
+  EXPECT_TRUE(frame(red_and(blue)));
+  EXPECT_FALSE(frame(red_and(blue)));
+  EXPECT_TRUE(frame(red_and(kNoPicture)));  // one call fewer
+  EXPECT_EQ(at(110, 10), kGrey);
+  EXPECT_TRUE(frame(red_and(blue)));
+  EXPECT_EQ(at(110, 10), (Rgb{0, 0, 220}));
+
+  EXPECT_TRUE(frame([&](Draw& dr) {
+    dr.picture(red, 0, 0, {});
+    dr.text("نص", 200, 10, {});
+    d.release_picture(blue);  // the screen is drawn whole again
+    dr.picture(green, 100, 0, {});
+  }));
+  EXPECT_EQ(at(10, 10), (Rgb{220, 0, 0}));
+  EXPECT_EQ(at(110, 10), (Rgb{0, 200, 0}));
+  EXPECT_GT(changed({190, 0, 100, 40}), 0);  // the text
 }
 
 TEST_F(DrawTest, CanvasBecomesATransparentPicture) {
