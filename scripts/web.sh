@@ -83,10 +83,11 @@ echo "== WebAssembly ($web)"
 export NODE_PATH=/usr/share/nodejs
 emcmake cmake -S . -B "$web" -DMAQAMKEYS_WEB=ON -DCMAKE_BUILD_TYPE=Release \
   -DMAQAMKEYS_WEB_ASSETS="$PWD/$assets" >/dev/null
-cmake --build "$web" -j "$jobs" --target maqamkeys-web
+cmake --build "$web" -j "$jobs" --target maqamkeys-web maqamkeys-master
 
 echo "== page ($site)"
-cp "$web/apps/web/maqamkeys.js" "$web/apps/web/maqamkeys.wasm" "$web/apps/web/maqamkeys.data" "$site/"
+cp "$web/apps/web/maqamkeys.js" "$web/apps/web/maqamkeys.wasm" "$web/apps/web/maqamkeys.data" \
+   "$web/platform/web/master.wasm" "$site/"
 cp platform/web/page/index.html platform/web/page/page.css platform/web/page/loader.js \
    platform/web/page/texts.js platform/web/page/manifest.webmanifest "$site/"
 cp web/node_modules/fflate/umd/index.js "$site/fflate.js"
@@ -116,7 +117,7 @@ for size in 192 512; do
 done
 # The service worker's cache names: one for the shell, one for the sounds,
 # each a hash of what it holds, so a new build refetches only what changed.
-version=$(cat "$site"/maqamkeys.* "$site"/*.html "$site"/*.js "$site"/*.css "$site"/*.webmanifest "$site"/icon-*.png |
+version=$(cat "$site"/maqamkeys.* "$site"/master.wasm "$site"/*.html "$site"/*.js "$site"/*.css "$site"/*.webmanifest "$site"/icon-*.png |
   sha256sum | cut -c1-16)
 sounds_version=$(cat "$site"/sounds/* | sha256sum | cut -c1-16)
 sed -e "s/__VERSION__/$version/" -e "s/__SOUNDS_VERSION__/$sounds_version/" platform/web/page/sw.js > "$site/sw.js"

@@ -142,6 +142,40 @@ test('the sampler loops the loop region, fades linearly, stops with the de-click
   await page.close();
 });
 
+test('a ten-note chord of two loud voices stays under the output ceiling: the master stage of every output', async () => {
+  const page = await mainScreen();
+  const r = await page.evaluate(async () => {
+    const S = MKWeb.sound;
+    const until = async (cond) => {
+      for (const end = performance.now() + 10000; !(await cond()) && performance.now() < end;) await new Promise((done) => setTimeout(done, 5));
+      return cond();
+    };
+    const names = [];
+    for (let k = 0; k < 5; k++) names.push('Aud' + (7 + k), 'Kanoon' + (7 + k));
+    names.forEach((name, i) => S.load(6000 + i, name));
+    await until(() => names.every((_, i) => S.state(6000 + i).status === 'ready'));
+    const tap = S.ctx.createAnalyser(), block = new Float32Array(tap.fftSize);
+    S.master.connect(tap);
+    let peak = 0, limited = 1, stage = true;
+    names.forEach((_, i) => { S.setGain(6000 + i, 1, 0); S.play(6000 + i, 9100 + i, false); });
+    for (const end = performance.now() + 1500; performance.now() < end;) {
+      tap.getFloatTimeDomainData(block);
+      for (const x of block) peak = Math.max(peak, Math.abs(x));
+      const master = (await S.inspect(6000)).master;
+      if (master === null) stage = false;
+      else limited = Math.min(limited, master);
+      await new Promise((done) => setTimeout(done, 10));
+    }
+    return {peak, limited, stage, ready: names.map((_, i) => S.state(6000 + i).status)};
+  });
+  const ceiling = Math.pow(10, -1 / 20);  // -1 dBTP
+  assert.ok(r.stage, 'the sampler runs without its master stage');
+  assert.ok(r.limited < 0.9, `the limiter held back by ${r.limited}: ${JSON.stringify(r.ready)}`);
+  assert.ok(r.peak > 0.5 && r.peak <= ceiling + 1e-4, `peak ${r.peak} against the ceiling ${ceiling}`);
+  assert.deepStrictEqual(page.errors, []);
+  await page.close();
+});
+
 test('a page without AudioWorklet (not served securely) plays the same sampler on its own thread', async () => {
   const page = await require('./support/app.js').mainScreen(await b.openApp(browser, site.url, () => {
     Object.defineProperty(BaseAudioContext.prototype, 'audioWorklet', {get: () => undefined});

@@ -36,15 +36,34 @@ MKWeb.sound = {
   stagingCount: 2,
   decodeQueue: [],
 
+  // The output's master stage (master.wasm: the master gain and the
+  // true-peak limiter of every output), fetched with the page so that it is
+  // there before the first sound.
+  masterStage: function () {
+    if (!this.masterBytes) {
+      this.masterBytes = fetch('master.wasm').then(function (r) {
+        if (!r.ok) throw new Error('HTTP ' + r.status);
+        return r.arrayBuffer();
+      });
+    }
+    return this.masterBytes;
+  },
   context: function () {
     if (!this.ctx) {
       var C = window.AudioContext || window.webkitAudioContext, self = this;
       this.ctx = new C({latencyHint: 'interactive'});
       this.master = this.ctx.createGain();
       this.master.connect(this.ctx.destination);
+      // The master stage goes to the sampler before any other command.
       var started = function (node) {
-        self.node = node;
-        self.queue.splice(0).forEach(function (c) { self.node.port.postMessage(c[0], c[1]); });
+        self.masterStage().then(function (bytes) {
+          node.port.postMessage({t: 'master', wasm: bytes}, [bytes]);
+        }, function (e) {
+          MKWeb.log('the output\'s master stage is missing (' + e + '): the sum of the voices goes out as it is');
+        }).then(function () {
+          self.node = node;
+          self.queue.splice(0).forEach(function (c) { self.node.port.postMessage(c[0], c[1]); });
+        });
       };
       if (!this.ctx.audioWorklet) {
         started(this.pageSampler());
@@ -113,6 +132,8 @@ MKWeb.sound = {
     } else if (m.t === 'staging') {
       this.staging.push(m.data);
       this.nextDecode();
+    } else if (m.t === 'log') {
+      MKWeb.log(m.text);
     } else if (m.t === 'inspected' && this.inspecting) {
       this.inspecting(m);
     }

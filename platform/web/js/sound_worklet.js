@@ -15,7 +15,10 @@
 //
 // Commands come from js/sound.js through the node's port, each applied
 // before the next block of 128 frames; the thread reports a voice's start
-// (its time on the audio clock) and its end. This function is the worklet's
+// (its time on the audio clock) and its end. The sum of the voices goes
+// through the master stage of every output (audio/limiter.h: the master gain
+// and the true-peak limiter), master.wasm, which js/sound.js sends first.
+// This function is the worklet's
 // whole source: js/sound.js hands its text to audioWorklet.addModule, to run
 // with the worklet's global scope; where a page has no AudioWorklet (one not
 // served securely), js/sound.js runs it on the page's thread with a scope of
@@ -169,10 +172,21 @@ MKWeb.soundWorklet = function (scope) {
           v.envStep = (m.on ? -1 : 1) / (RAMP_S * scope.sampleRate);
           if (!m.on) v.paused = false;
           break;
+        case 'master':
+          try {
+            var stage = new WebAssembly.Instance(new WebAssembly.Module(m.wasm), {wasi_snapshot_preview1: {proc_exit: function () {}}}).exports;
+            stage._initialize();
+            stage.mk_master_start(scope.sampleRate);
+            this.master = {stage: stage, frames: new Float32Array(stage.memory.buffer, stage.mk_master_buffer(), 2 * BLOCK)};
+          } catch (e) {
+            this.port.postMessage({t: 'log', text: 'the output\'s master stage could not start (' + e + ')'});
+          }
+          break;
         case 'inspect':
           // For the page's tests: the state of the voices and of a sound.
           s = this.sound(m.id);
           this.port.postMessage({t: 'inspected', gain: s.gain, samples: this.samples.size,
+                                 master: this.master ? this.master.stage.mk_master_gain() : null,
                                  arena: this.arena.blocks.length * ARENA_FRAMES * 2, voices: this.voices.map(function (x) {
             return {inst: x.inst, id: x.id, loop: x.loop, env: x.env, paused: x.paused, ending: x.ending,
                     loopStart: x.smp.loopStart / x.smp.rate, loopEnd: x.smp.loopEnd / x.smp.rate, pitch: x.pitch};
@@ -252,6 +266,12 @@ MKWeb.soundWorklet = function (scope) {
       for (var j = 0; j < this.voices.length; j++) {
         var x = this.voices[j];
         if (x.loop && !x.ending && this.sound(x.id).faded) { x.report = true; done.push(x); }
+      }
+      if (this.master) {
+        var f = this.master.frames;
+        for (var a = 0; a < BLOCK; a++) f[2 * a] = f[2 * a + 1] = out[a];
+        this.master.stage.mk_master_process(BLOCK);
+        for (var b = 0; b < BLOCK; b++) out[b] = f[2 * b];
       }
       if (done.length) {
         this.voices = this.voices.filter(function (x) { return done.indexOf(x) < 0; });

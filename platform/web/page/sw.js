@@ -9,7 +9,7 @@ var VERSION = '__VERSION__';
 var SHELL = 'maqamkeys-shell-' + VERSION;
 var SOUNDS = 'maqamkeys-sounds-' + '__SOUNDS_VERSION__';
 var FILES = ['./', 'index.html', 'page.css', 'texts.js', 'settings.js', 'loader.js', 'fflate.js', 'maqamkeys.js',
-             'maqamkeys.wasm', 'maqamkeys.data', 'manifest.webmanifest', 'icon-192.png', 'icon-512.png',
+             'maqamkeys.wasm', 'master.wasm', 'maqamkeys.data', 'manifest.webmanifest', 'icon-192.png', 'icon-512.png',
              'icon-maskable-192.png', 'icon-maskable-512.png', 'sounds/index.json'];
 
 // Tells every page of the app (controlled or not yet).
