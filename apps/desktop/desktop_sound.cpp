@@ -1,8 +1,8 @@
 #include "apps/desktop/desktop_sound.h"
 
-#include "platform/audio/sample_locator.h"
-#include "platform/audio/sampler_sound.h"
-#include "platform/audio/sdl_audio_output.h"
+#include "audio/sample_locator.h"
+#include "audio/sampler_sound.h"
+#include "platform/sdl/audio_output.h"
 #include "platform/headless/sound.h"
 
 #ifdef MK_HAVE_SOUNDBANK

@@ -32,7 +32,7 @@
 #include "audio/limiter.h"
 #include "audio/sample_locator.h"
 #include "audio/sampler_sound.h"
-#include "platform/audio/sdl_audio_output.h"
+#include "platform/sdl/audio_output.h"
 #include "rhythm/bank_rhythms.h"
 #include "soundbank/bank_builder.h"
 #include "soundbank/bowed_string.h"

@@ -52,8 +52,8 @@
 #include <chrono>
 
 #include "bench/sdl/bench_window.h"
-#include "platform/audio/sampler_sound.h"
-#include "platform/audio/sdl_audio_output.h"
+#include "audio/sampler_sound.h"
+#include "platform/sdl/audio_output.h"
 #include "platform/headless/sound.h"
 
 namespace {

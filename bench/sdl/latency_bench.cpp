@@ -60,8 +60,8 @@
 #include "midi/midi_keys.h"
 #include "platform/midi/rtmidi_midi.h"
 #include "tests/midi/jack_server.h"
-#include "platform/audio/sampler_sound.h"
-#include "platform/audio/sdl_audio_output.h"
+#include "audio/sampler_sound.h"
+#include "platform/sdl/audio_output.h"
 
 namespace {
 

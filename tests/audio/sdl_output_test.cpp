@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "audio/sampler_sound.h"
-#include "platform/audio/sdl_audio_output.h"
+#include "platform/sdl/audio_output.h"
 
 namespace mk {
 namespace {

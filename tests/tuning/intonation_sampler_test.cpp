@@ -9,7 +9,7 @@
 
 #include "core/key_pitch.h"
 #include "core/keyboard.h"
-#include "platform/audio/sampler_sound.h"
+#include "audio/sampler_sound.h"
 #include "platform/runtime.h"
 #include "tests/support/app_fixture.h"
 #include "tests/tuning/system_definitions.h"

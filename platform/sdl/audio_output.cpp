@@ -1,11 +1,11 @@
-#include "platform/audio/sdl_audio_output.h"
+#include "platform/sdl/audio_output.h"
 
 #include <SDL.h>
 #include <dlfcn.h>
 
 #include <algorithm>
 
-#include "platform/audio/sampler_sound.h"
+#include "audio/sampler_sound.h"
 
 namespace mk {
 

@@ -1,4 +1,0 @@
-// The engine moved to audio/; this name stays while code elsewhere still
-// includes it.
-#pragma once
-#include "audio/sample_file.h"
