@@ -191,7 +191,7 @@ void pitchband_o::step() {
   if (touch_ < 0) {
     for (int n = 0; n < kTouchPoints; ++n) {
       const TouchPoint& p = touches[static_cast<size_t>(n)];
-      if (p.pressed && p.x >= x_ - 30 && p.x <= x_ + 45 && p.y >= r_ - 90 && p.y <= r_ + 90) touch_ = n;
+      if (p.pressed && Rect{x_ - 30, r_ - 90, 75, 180}.contains(p.x, p.y)) touch_ = n;
     }
   } else if (!touches[static_cast<size_t>(touch_)].held) {
     touch_ = -1;
