@@ -104,27 +104,25 @@ bool Mixer::in_use(const Sample* s) const {
   return false;
 }
 
+void Mixer::retire_now(const Sample* old) {
+  for (auto& v : voices_)
+    if (v.state != Voice::kFree && v.sample == old) end_voice(v);
+  SamplerReport r;
+  r.type = SamplerReport::kRetired;
+  r.sample = old;
+  reports_.post(r);
+}
+
 void Mixer::forget(SoundId id) {
   SoundSlot& s = slots_[static_cast<size_t>(id)];
   const Sample* old = s.sample;
   s.sample = nullptr;
   s.known = false;  // a voice started now waits for the next samples
   if (!old) return;
-  if (!in_use(old)) {
-    SamplerReport r;
-    r.type = SamplerReport::kRetired;
-    r.sample = old;
-    reports_.post(r);
-    return;
-  }
-  // A voice ramping out still reads it; it is retired once that one ends.
-  if (forgotten_count_ == forgotten_.size()) {
-    for (auto& v : voices_)
-      if (v.state != Voice::kFree && v.sample == old) end_voice(v);
-    SamplerReport r;
-    r.type = SamplerReport::kRetired;
-    r.sample = old;
-    reports_.post(r);
+  // A voice ramping out still reads it; it is retired once that one ends
+  // (at once when there is no room left to wait).
+  if (!in_use(old) || forgotten_count_ == forgotten_.size()) {
+    retire_now(old);
     return;
   }
   forgotten_[forgotten_count_++] = old;
@@ -206,15 +204,7 @@ void Mixer::apply(const SamplerCommand& c) {
     case SamplerCommand::kSample: {
       if (c.sound < 0 || c.sound >= settings_.max_sounds) break;
       SoundSlot& s = slots_[static_cast<size_t>(c.sound)];
-      const Sample* old = s.sample;
-      if (old) {
-        for (auto& v : voices_)
-          if (v.state != Voice::kFree && v.sample == old) end_voice(v);
-        SamplerReport r;
-        r.type = SamplerReport::kRetired;
-        r.sample = old;
-        reports_.post(r);
-      }
+      if (s.sample) retire_now(s.sample);
       s.sample = c.sample;
       s.known = true;
       break;

@@ -45,6 +45,8 @@ class Mixer {
   void end_voice(Voice& v);
   void ramp_out(Voice& v);
   void forget(SoundId id);
+  // Ends the voices that read `old` and hands it back to the loader.
+  void retire_now(const Sample* old);
   void retire_forgotten();
   bool in_use(const Sample* s) const;
   void advance_fades(int frames);
