@@ -38,6 +38,7 @@
 #include "audio/output_levels.h"
 #include "audio/sample.h"
 #include "audio/sample_loader.h"
+#include "platform/audio_source.h"
 #include "platform/sound.h"
 
 namespace mk {
@@ -53,7 +54,7 @@ struct SamplerSettings {
   MasterSettings master;       // master gain and limiter
 };
 
-class SamplerSound : public Sound {
+class SamplerSound : public Sound, public AudioSource {
  public:
   explicit SamplerSound(const SamplerSettings& settings = {},
                         SampleSource source = {});
@@ -93,11 +94,11 @@ class SamplerSound : public Sound {
   size_t sample_bytes() const;
 
   // Audio side: mixes `frames` stereo frames into `out` (overwritten).
-  void mix(float* out, int frames);
+  void mix(float* out, int frames) override;
 
   // Frames mixed so far (any thread).
   int64_t frames_mixed() const;
-  int rate() const { return settings_.rate; }
+  int rate() const override { return settings_.rate; }
   int max_voices() const { return settings_.max_voices; }
   // Instances sounding in the last mixed block (ramping-out ones included).
   int active_voices() const;

@@ -87,7 +87,7 @@ cmake --build "$web" -j "$jobs" --target maqamkeys-web maqamkeys-master
 
 echo "== page ($site)"
 cp "$web/apps/web/maqamkeys.js" "$web/apps/web/maqamkeys.wasm" "$web/apps/web/maqamkeys.data" \
-   "$web/platform/web/master.wasm" "$site/"
+   "$web/audio/master.wasm" "$site/"
 cp platform/web/page/index.html platform/web/page/page.css platform/web/page/loader.js \
    platform/web/page/texts.js platform/web/page/manifest.webmanifest "$site/"
 cp web/node_modules/fflate/umd/index.js "$site/fflate.js"

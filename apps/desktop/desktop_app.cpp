@@ -14,6 +14,7 @@
 #include "apps/desktop/paths.h"
 #include "apps/desktop/settings_file.h"
 #include "apps/scenario/scenario.h"
+#include "audio/sample_file.h"
 #include "core/app.h"
 #include "instruments/catalogue.h"
 #include "instruments/voices.h"
@@ -92,6 +93,9 @@ int run_desktop(const Options& o, std::ostream& out, std::ostream& err) {
   ho.window.software = o.software || o.stats;
   ho.deployment = deployment;
   ho.font = o.font;
+  ho.take_check = [](const std::string& path, std::string* why) {
+    return probe_sample_file(path, kMaxTakeSeconds, why);
+  };
   auto host = std::make_unique<sdl::SdlHost>(ho, sound.sound());
   if (!host->ok()) {
     err << "maqamkeys: " << host->error() << "\n";

@@ -5,8 +5,6 @@
 
 #include <algorithm>
 
-#include "audio/sampler_sound.h"
-
 namespace mk {
 
 namespace {
@@ -43,7 +41,7 @@ void clamp_to_unit(float* out, int n) {
 
 }  // namespace
 
-bool SdlAudioOutput::open(SamplerSound& engine,
+bool SdlAudioOutput::open(AudioSource& engine,
                           const AudioOutputSettings& settings,
                           std::string* error) {
   close();

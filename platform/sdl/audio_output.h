@@ -1,5 +1,6 @@
-// The desktop audio output: an SDL2 audio device whose callback mixes a
-// SamplerSound. 48 kHz float stereo by default, with a small buffer.
+// The desktop audio output: an SDL2 audio device whose callback pulls its
+// frames from an AudioSource (the sampler engine). Float stereo at the
+// source's rate, with a small buffer.
 //
 //   mk::SamplerSound sound({}, mk::SampleLocator({user_sounds, cache}).source());
 //   mk::SdlAudioOutput out;
@@ -11,9 +12,9 @@
 #include <cstdint>
 #include <string>
 
-namespace mk {
+#include "platform/audio_source.h"
 
-class SamplerSound;
+namespace mk {
 
 struct AudioOutputSettings {
   int buffer_frames = 256;   // asked of the device; it may choose another
@@ -27,10 +28,10 @@ class SdlAudioOutput {
   SdlAudioOutput(const SdlAudioOutput&) = delete;
   SdlAudioOutput& operator=(const SdlAudioOutput&) = delete;
 
-  // Opens the device at the engine's rate, stereo, and starts it. Brings up
+  // Opens the device at the source's rate, stereo, and starts it. Brings up
   // SDL's audio subsystem when it is not yet up. False with a message in
   // `error` when no device can be opened.
-  bool open(SamplerSound& engine, const AudioOutputSettings& settings,
+  bool open(AudioSource& engine, const AudioOutputSettings& settings,
             std::string* error = nullptr);
   // Stops the callback and closes the device; nothing is mixed afterwards.
   void close();
@@ -49,7 +50,7 @@ class SdlAudioOutput {
  private:
   static void callback(void* user, uint8_t* stream, int len);
 
-  SamplerSound* engine_ = nullptr;
+  AudioSource* engine_ = nullptr;
   uint32_t device_ = 0;
   int buffer_frames_ = 0;
   int rate_ = 0;

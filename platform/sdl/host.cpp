@@ -51,7 +51,7 @@ SdlHost::SdlHost(const HostOptions& o, Sound& sound)
       net(storage, o.deployment.server_url),
       dialogs(draw),
       device(o.url_opener),
-      recorder(storage),
+      recorder(storage, o.take_check),
       share(storage, [this](const std::string& where) {
         log_lines.push_back("shared: " + where);
         dialogs.message("Saved to " + where);

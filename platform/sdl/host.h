@@ -56,6 +56,7 @@ struct HostOptions {
   Deployment deployment;
   std::string font;                    // a font file to prefer ("" for none)
   std::string url_opener = "xdg-open";
+  SdlRecorder::TakeCheck take_check;   // a take's file before it plays
 };
 
 // SDL's video subsystem and the window, up before the facilities that draw.

@@ -4,7 +4,6 @@
 
 #include <cstdio>
 
-#include "audio/sample_file.h"
 
 namespace mk::sdl {
 
@@ -108,7 +107,7 @@ bool SdlRecorder::play(const std::string& path) {
   // A take from storage may be anything: only a sound file within the limits
   // reaches the audio device.
   std::string why;
-  if (!probe_sample_file(real->string(), kMaxTakeSeconds, &why)) {
+  if (check_ && !check_(real->string(), &why)) {
     std::fprintf(stderr, "maqamkeys: take not played: %s\n", why.c_str());
     return false;
   }

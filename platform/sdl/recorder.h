@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,11 @@ namespace mk::sdl {
 
 class SdlRecorder : public Recorder {
  public:
-  explicit SdlRecorder(Storage& storage) : storage_(storage) {}
+  // Checks a take's file before it reaches the audio device (the desktop
+  // gives the sound-file limits of audio/sample_file.h); false with the
+  // reason. A take from storage may be anything.
+  using TakeCheck = std::function<bool(const std::string& path, std::string* why)>;
+  explicit SdlRecorder(Storage& storage, TakeCheck check = nullptr) : storage_(storage), check_(std::move(check)) {}
   ~SdlRecorder() override;
 
   std::string folder() const override { return ""; }
@@ -41,6 +46,7 @@ class SdlRecorder : public Recorder {
   bool audio_up();
 
   Storage& storage_;
+  TakeCheck check_;
   std::uint32_t capture_ = 0, output_ = 0;
   int rate_ = 0, channels_ = 1;
   std::string path_;

@@ -280,6 +280,13 @@ TEST(DesktopRecorder, RecordsAWavFileAndPlaysItBack) {
   EXPECT_FALSE(rec.play("missing.wav"));
   ASSERT_TRUE(st.write_text("junk.wav", "not a wav"));
   EXPECT_FALSE(rec.play("junk.wav"));
+  // A take the check refuses never reaches the device.
+  sdl::SdlRecorder strict(st, [](const std::string&, std::string* why) {
+    *why = "too long";
+    return false;
+  });
+  EXPECT_FALSE(strict.play("tone.wav"));
+  EXPECT_FALSE(strict.playing());
 }
 
 TEST(DesktopShare, CopiesIntoTheUsersFolderWithoutOverwriting) {

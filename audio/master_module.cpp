@@ -1,7 +1,7 @@
-// The master stage of the browser's output: the same master gain and
-// true-peak limiter as every other output (audio/limiter.h), compiled on its
-// own into master.wasm for the sampler on the audio thread
-// (js/sound_worklet.js), which runs no other WebAssembly. The sampler writes
+// The master stage for the browser's output: the same master gain and
+// true-peak limiter as every other output (limiter.h), compiled on its own
+// into master.wasm (the web build only) for the sampler on the audio thread
+// (platform/web/js/sound_worklet.js), which runs no other WebAssembly. The sampler writes
 // a block of mono frames into the buffer as stereo pairs, runs the stage and
 // reads the block back.
 #include "audio/limiter.h"
